@@ -1,0 +1,89 @@
+/// The building blocks of a query (see query.hpp).
+///
+/// An expression is a copyable value whose `get_enumerator() const` starts a new, independent
+/// pass. An enumerator is copyable too, and offers `at_end`, and before the end `current` and
+/// `move_next`. Any type of that shape can be the source of a query.
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+namespace kv {
+
+template <typename Expression>
+using enumerator_of = decltype(std::declval<const Expression&>().get_enumerator());
+
+template <typename Expression>
+using element_of =
+    std::remove_cvref_t<decltype(std::declval<enumerator_of<Expression>&>().current())>;
+
+/// The elements of an iterator range, which it does not own.
+template <typename Iterator>
+struct from_expression {
+    struct enumerator {
+        Iterator position;
+        Iterator end;
+
+        bool at_end() const { return position == end; }
+        const auto& current() const { return *position; }
+        void move_next() { ++position; }
+    };
+
+    Iterator first;
+    Iterator last;
+
+    enumerator get_enumerator() const { return {first, last}; }
+};
+
+/// The elements of `source`, each mapped through `selector`.
+template <typename Source, typename Selector>
+struct select_expression {
+    struct enumerator {
+        enumerator_of<Source> source;
+        Selector selector;
+
+        bool at_end() const { return source.at_end(); }
+        /// Runs the selector anew on every call.
+        auto current() const { return selector(source.current()); }
+        void move_next() { source.move_next(); }
+    };
+
+    Source source;
+    Selector selector;
+
+    enumerator get_enumerator() const { return {source.get_enumerator(), selector}; }
+};
+
+/// The elements of `source` that satisfy `predicate`, which a pass asks once per element.
+template <typename Source, typename Predicate>
+struct where_expression {
+    class enumerator {
+    public:
+        enumerator(enumerator_of<Source> elements, Predicate keep)
+            : source(std::move(elements)), predicate(std::move(keep)) {
+            skip_rejected();
+        }
+
+        bool at_end() const { return source.at_end(); }
+        decltype(auto) current() const { return source.current(); }
+        void move_next() {
+            source.move_next();
+            skip_rejected();
+        }
+
+    private:
+        void skip_rejected() {
+            while (!source.at_end() && !predicate(source.current())) source.move_next();
+        }
+
+        enumerator_of<Source> source;
+        Predicate predicate;
+    };
+
+    Source source;
+    Predicate predicate;
+
+    enumerator get_enumerator() const { return {source.get_enumerator(), predicate}; }
+};
+
+}  // namespace kv
