@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <ratio>
 
 #include <boost/gil/image_view_factory.hpp>
@@ -30,6 +31,9 @@ inline time_stamp capture_time(const _UEYEIMAGEINFO& info) {
     local.tm_sec = info.second;
     local.tm_isdst = -1;
 
+    // mktime rewrites the C library's time zone under a lock that race detectors cannot see.
+    static std::mutex time_zone;
+    const std::scoped_lock lock(time_zone);
     const std::time_t seconds = std::mktime(&local);
     if (seconds < 0) return {};
     return time_stamp(std::chrono::seconds(seconds)) + std::chrono::milliseconds(info.millisecond);
