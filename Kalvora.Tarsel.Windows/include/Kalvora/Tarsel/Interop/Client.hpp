@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Kalvora/Tarsel/Interop/Calibration.hpp"
+#include "Kalvora/Tarsel/Interop/Records.hpp"
+#include "kv/rx/observable.hpp"
+#include "kv/unit.hpp"
+
+namespace Kalvora::Tarsel::Interop {
+
+using kv::Unit;
+
+template <typename T>
+using IObservable = kv::rx::observable<T>;
+
+class ClientState;
+
+/// The host's handle on the measuring head, whose cameras come from `kv::ids::install_driver`.
+///
+/// Members may be called from any threads at once, handlers included. Those that need a camera
+/// throw an `std::runtime_error` while the client is not connected, or end their stream with it.
+/// Streams and requests may outlive the client.
+class Client {
+public:
+    Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    /// Disconnects as `Dispose` does.
+    ~Client();
+
+    /// Disconnects, and waits for the frame handlers to return and complete. Called from a frame
+    /// handler, it returns at once and the disconnect follows. The client can be connected again.
+    void Dispose();
+
+    bool IsConnected() const;
+    bool IsCapturing() const;
+    /// The slave's frames per second.
+    double ActualFramerate() const;
+
+    /// The exposure of both cameras, in their own units. A camera that refuses is not reported.
+    void SetExposureValue(double value);
+    void SetAutoExposureReference(int value);
+    /// The slave's; if that cannot be read, the master's, or else 0.
+    int GetAutoExposureReference() const;
+
+    // Operations. Each starts on a pool thread when it is called, whether or not anybody
+    // subscribes, and gives one value and the completion, or an error. They are not queued: to
+    // order two, wait for the first.
+
+    /// Opens the cameras with ids 3 (master) and 1 (slave), and switches all lights off.
+    IObservable<Unit> ConnectAsync();
+    IObservable<Unit> DisconnectAsync();
+    IObservable<Unit> StartCaptureAsync();
+    IObservable<Unit> StopCaptureAsync();
+
+    /// Ends with the camera's error if a laser could not be switched off. A failure to switch one
+    /// on is not reported, and neither is any failure of the LEDs.
+    IObservable<Unit> SetLasersAsync(bool on);
+    IObservable<Unit> SetLedsAsync(bool on);
+
+    /// These two have no effect on this head.
+    IObservable<Unit> SetFansAsync(bool on);
+    IObservable<Unit> SetBinningAsync(bool on);
+
+    /// Calibrates from results of `AnalyzeNextCalibrationAsync`. Each must show the grid.
+    IObservable<StereoCalibrationPtr> CalibrateAsync(std::vector<Measurement> measurements);
+
+    // Requests. Each subscription waits 100 ms and then takes the next frame pair. On a pool thread
+    // it gives one value and the completion; or the completion alone, if no pair came within a
+    // second; or an error.
+
+    /// Gives a `TargetInfo` for each reference that both cameras see.
+    IObservable<Measurement> AnalyzeNextAsync(StereoCalibrationPtr calibration);
+    /// Gives one `TargetInfo` if both cameras see the calibration grid, and otherwise none.
+    IObservable<Measurement> AnalyzeNextCalibrationAsync();
+    /// Gives the images without analysis, and eight `TargetInfo` whose collections are null.
+    IObservable<Measurement> AnalyzeNextLaserAsync();
+
+    // Every frame of one camera. Handlers run on that camera's capture thread and hold it up. The
+    // stream completes at the disconnect, or ends with the camera's error.
+
+    IObservable<IdsFrame> WhenMasterFrameCaptured();
+    IObservable<IdsFrame> WhenSlaveFrameCaptured();
+
+private:
+    std::shared_ptr<ClientState> state;
+};
+
+}  // namespace Kalvora::Tarsel::Interop

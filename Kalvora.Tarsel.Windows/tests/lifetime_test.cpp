@@ -1,0 +1,164 @@
+#include <atomic>
+#include <cstdlib>
+#include <latch>
+#include <thread>
+
+#include "analysis_request.hpp"
+#include "client_fixture.hpp"
+
+namespace kv::tarsel::test {
+namespace {
+
+using testing::AnyOf;
+using Lifetime = client_fixture;
+
+TEST_F(Lifetime, HandlersMayUseTheClientDuringADisconnect) {
+    start();
+    std::latch in_handler(1);
+    std::atomic<int> uses = 0;
+    const auto use = [&] {
+        client->SetExposureValue(3);
+        uses += client->IsConnected();
+    };
+    client->WhenSlaveFrameCaptured().subscribe(
+        [&](const IdsFrame&) {
+            if (uses > 0) return;
+            in_handler.count_down();
+            EXPECT_TRUE(eventually([&] { return !client->IsCapturing(); }));
+            use();
+        },
+        nullptr,
+        [&] {
+            use();
+            client->Dispose();
+        });
+    in_handler.wait();
+    client->Dispose();
+    EXPECT_EQ(uses, 2);
+    EXPECT_TRUE(is_released());
+}
+
+TEST_F(Lifetime, DisposingInAFrameHandlerDisconnectsAndAllowsANewConnection) {
+    start();
+    const recorder frames(client->WhenMasterFrameCaptured(),
+                          [&](const IdsFrame&) { client->Dispose(); });
+    EXPECT_EQ(frames.wait_for_ending(), completed);
+
+    connect();
+    result_of(client->StartCaptureAsync());
+    result_of(client->AnalyzeNextLaserAsync());
+}
+
+TEST_F(Lifetime, ACaptureThreadMayDropTheLastReference) {
+    // In a handler.
+    start();
+    const auto frames = client->WhenSlaveFrameCaptured();
+    const auto owner = std::make_shared<std::shared_ptr<Client>>(std::move(client));
+    EXPECT_EQ(recorder(frames, [owner](const IdsFrame&) { owner->reset(); }).wait_for_ending(),
+              completed);
+    ASSERT_TRUE(eventually([&] { return is_released(); }));
+
+    // With the handler itself, when the failing camera lets go of its subscribers.
+    client = std::make_shared<Client>();
+    connect();
+    const auto master_frames = client->WhenMasterFrameCaptured();
+    master_frames.subscribe([last = std::move(client)](const IdsFrame&) {});
+    head->fail("3: is_WaitForNextImage");
+}
+
+TEST_F(Lifetime, ARequestEndsOnceWhereverTheClientIsDestroyed) {
+    for (const int delay : {0, 50, 100, 105, 300}) {  // asleep, waking, waiting for a pair
+        client = std::make_shared<Client>();
+        connect();
+        const recorder request(client->AnalyzeNextLaserAsync());
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        client.reset();
+        EXPECT_TRUE(is_released());
+        EXPECT_THAT(request.wait_for_ending(), AnyOf(completed, not_connected));
+    }
+}
+
+TEST_F(Lifetime, AConnectThatTheClientDoesNotOutliveLeavesNothingOpen) {
+    for (int round = 0; round < 20; ++round) {
+        const IObservable<Unit> connecting = Client().ConnectAsync();
+        EXPECT_THAT(ending_of(connecting), AnyOf(completed, "The client has been destroyed."));
+        EXPECT_TRUE(is_released());
+    }
+}
+
+/// An analysis that fails, or waits to be let go, as the test wants.
+struct steered_conversion {
+    static inline std::function<void()> step;
+    explicit steered_conversion(const StereoCalibrationPtr&) {}
+
+    Measurement operator()(const frame_pair& pair) const {
+        step();
+        return ConvertToLaserProfile(pair);
+    }
+};
+
+TEST_F(Lifetime, AnAnalysisEndsItsRequestEvenIfItFailsOrOutlivesTheClient) {
+    install(running_head());
+    const auto state = std::make_shared<ClientState>();
+    state->Connect();
+    state->StartCapture();
+    const AnalysisSubscribeFactory<steered_conversion> factory{state};
+    const IObservable<Measurement> request(
+        std::bind_front(&decltype(factory)::AnalyzeNext, factory));
+
+    steered_conversion::step = [] { throw std::runtime_error("no analysis"); };
+    EXPECT_EQ(ending_of(request), "no analysis");
+
+    steered_conversion::step = [state] { state->Finalize(); };
+    EXPECT_NEAR(result_of(request).SlaveImage()->Data()[47], 150, 15);
+    EXPECT_TRUE(is_released());
+}
+
+TEST_F(Lifetime, OperationsMayOverlapFromAnyThreads) {
+    install(running_head());
+    const std::function<std::string()> operations[] = {
+        [&] { return ending_of(client->ConnectAsync()); },
+        [&] { return ending_of(client->DisconnectAsync()); },
+        [&] { return ending_of(client->StartCaptureAsync()); },
+        [&] { return ending_of(client->StopCaptureAsync()); },
+        [&] { return ending_of(client->SetLasersAsync(false)); },
+        [&] {
+            client->WhenMasterFrameCaptured().subscribe(
+                [&](const IdsFrame&) { client->SetAutoExposureReference(client->IsCapturing()); });
+            return completed;
+        },
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (const auto& operation : operations) {
+            threads.emplace_back([&] {
+                for (int k = 0; k < 100; ++k) {
+                    EXPECT_THAT(operation(), AnyOf(completed, not_connected));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        }
+    }
+    client->Dispose();
+}
+
+/// Runs in a process of its own, and ends it in the middle of things.
+[[noreturn]] void exit_with_requests_under_way() {
+    ids::install_driver(simulator::simulated_head::create());
+    static Client client;
+    result_of(client.ConnectAsync());
+    result_of(client.StartCaptureAsync());
+    client.WhenMasterFrameCaptured().subscribe(nullptr);
+    for (int k = 0; k < 3; ++k) {  // analysing, waiting for a pair, asleep
+        client.AnalyzeNextAsync(nullptr).subscribe(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(k == 2 ? 0 : 90));
+    }
+    std::exit(0);
+}
+
+TEST(LifetimeDeathTest, AProcessExitsCleanlyWithRequestsUnderWay) {
+    EXPECT_EXIT(exit_with_requests_under_way(), testing::ExitedWithCode(0), "^$");
+}
+
+}  // namespace
+}  // namespace kv::tarsel::test
