@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "tarsel/experimental/debug_view.hpp"
@@ -8,25 +10,45 @@
 
 namespace kv::tarsel::detail {
 
-/// One way from a grey image to its contour tree. The searches differ in how hard they smooth.
-struct contour_pass {
+/// The arguments of `smooth`, which are all that the searches' passes over an image differ in.
+struct smoothing {
     int median_aperture;
     int bilateral_diameter;
     int sigma;
-    bool shows_filters;  ///< whether the debug view also gets the smoothed and the edge image
 };
 
-inline std::vector<contour> trace_contours(const analysis_image& image, const contour_pass& pass) {
-    const cv::Mat smoothed =
-        smooth(to_mat(image), pass.median_aperture, pass.bilateral_diameter, pass.sigma);
-    if (pass.shows_filters && ShowImages) show_image(smoothed);
+/// The stages from a grey image to its contour tree.
+struct contour_pass {
+    cv::Mat smoothed;
+    cv::Mat edge_image;
+    std::vector<contour> contours;
+};
 
-    const cv::Mat edge_image = edges(smoothed, /*threshold=*/120, /*aperture=*/5, /*iterations=*/1);
-    if (pass.shows_filters && ShowImages) show_image(edge_image);
+/// One pass over `image` for each of `smoothings`. The filters use all cores by themselves;
+/// following contours cannot, so the passes do that side by side.
+template <std::size_t N>
+std::array<contour_pass, N> trace_contours(const analysis_image& image,
+                                           const smoothing (&smoothings)[N]) {
+    const cv::Mat grey = to_mat(image);
+    std::array<contour_pass, N> passes;
+    for (std::size_t k = 0; k < N; ++k) {
+        const auto [median_aperture, bilateral_diameter, sigma] = smoothings[k];
+        passes[k].smoothed = smooth(grey, median_aperture, bilateral_diameter, sigma);
+        passes[k].edge_image =
+            edges(passes[k].smoothed, /*threshold=*/120, /*aperture=*/5, /*iterations=*/1);
+    }
+    cv::parallel_for_(cv::Range(0, N), [&](const cv::Range& some) {
+        for (int k = some.start; k < some.end; ++k) {
+            passes[k].contours = image_extract_contours(passes[k].edge_image);
+        }
+    });
+    return passes;
+}
 
-    std::vector<contour> contours = image_extract_contours(edge_image);
-    if (ShowImages) show_contours(image, contours);
-    return contours;
+inline void show_stages(const analysis_image& image, const contour_pass& pass) {
+    if (ShowImages) show_image(pass.smoothed);
+    if (ShowImages) show_image(pass.edge_image);
+    if (ShowImages) show_contours(image, pass.contours);
 }
 
 }  // namespace kv::tarsel::detail

@@ -37,8 +37,7 @@ struct by_y_less {
 
 namespace detail {
 
-inline constexpr contour_pass grid_pass{
-    .median_aperture = 10, .bilateral_diameter = 5, .sigma = 140, .shows_filters = true};
+inline constexpr smoothing for_grid{.median_aperture = 10, .bilateral_diameter = 5, .sigma = 140};
 
 /// The children of `frame` that are round and of the descriptor's size.
 inline std::vector<const contour*> grid_dots_in(const contour& frame,
@@ -142,9 +141,11 @@ inline result find_calibration_pattern(const analysis_image& image) {
                                             .max_ratio = 0.045,
                                             .rows = std::vector<int>(grid_rows, grid_columns),
                                             .count = grid_rows * grid_columns};
+    const auto [pass] = detail::trace_contours(image, {detail::for_grid});
+    detail::show_stages(image, pass);
+
     result found;
-    found.references =
-        find_calibration_patternn(detail::trace_contours(image, detail::grid_pass), image, grid);
+    found.references = find_calibration_patternn(pass.contours, image, grid);
     if (ShowImages) show_result(image, found.references);
     return found;
 }

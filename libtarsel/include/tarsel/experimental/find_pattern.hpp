@@ -13,12 +13,11 @@
 namespace kv::tarsel {
 namespace detail {
 
-inline constexpr contour_pass reference_pass{
-    .median_aperture = 12, .bilateral_diameter = 10, .sigma = 150, .shows_filters = true};
+inline constexpr smoothing for_references{
+    .median_aperture = 12, .bilateral_diameter = 10, .sigma = 150};
 
-/// Light smoothing, which the thin frames of the targets survive.
-inline constexpr contour_pass target_pass{
-    .median_aperture = 2, .bilateral_diameter = 7, .sigma = 160, .shows_filters = false};
+/// Light enough for the thin frames of the targets to survive.
+inline constexpr smoothing for_targets{.median_aperture = 2, .bilateral_diameter = 7, .sigma = 160};
 
 inline void log_first_dots(const char* kind, const std::vector<reference_pattern>& patterns) {
     for (std::size_t i = 0; i < patterns.size(); ++i) {
@@ -38,15 +37,18 @@ inline result find_pattern(const analysis_image& image) {
 
     const reference_pattern_descriptor reference{
         .min_ratio = 0.05, .max_ratio = 0.15, .rows = {2, 2, 3}, .count = dots_per_reference};
+    const auto [coarse, fine] =
+        detail::trace_contours(image, {detail::for_references, detail::for_targets});
     result found;
 
-    found.references = recognize_reference(detail::trace_contours(image, detail::reference_pass),
-                                           image, reference);
+    detail::show_stages(image, coarse);
+    found.references = recognize_reference(coarse.contours, image, reference);
     if (ShowImages) show_result(image, found.references);
     log(found.references.size(), " Start Set\n");
     detail::log_first_dots("Reference ", found.references);
 
-    found.targets = recognize_targets(detail::trace_contours(image, detail::target_pass), image);
+    if (ShowImages) show_contours(image, fine.contours);
+    found.targets = recognize_targets(fine.contours, image);
     if (ShowImages) show_result(image, found.targets);
     log("Total Targets: ", found.targets.size(), "\n");
     detail::log_first_dots("Target ", found.targets);

@@ -39,6 +39,21 @@ inline frame_limits frame_limits_of(int mode) {
     }
 }
 
+/// The polygon of each contour whose circumference is among `lengths`, and none for the others.
+/// In a crowded image this is most of the work of recognition, so it is done on all cores.
+inline std::vector<std::vector<Eigen::Vector2i>> polygons_of(const std::vector<contour>& contours,
+                                                             open_interval<int> lengths) {
+    std::vector<std::vector<Eigen::Vector2i>> polygons(contours.size());
+    cv::parallel_for_(cv::Range(0, static_cast<int>(contours.size())), [&](const cv::Range& some) {
+        for (int i = some.start; i < some.end; ++i) {
+            if (lengths.contains(circumference(contours[i]))) {
+                polygons[i] = approx_polygon(contours[i].points);
+            }
+        }
+    });
+    return polygons;
+}
+
 }  // namespace detail
 
 /// The convex contours, at any depth of the tree, whose size suits the frames of `mode`.
@@ -49,22 +64,23 @@ inline std::vector<quadrilateral_info> find_quads(const std::vector<contour>& co
     const auto& log = detail::reference_log;
     log.banner("STEP 1 FIND QUADS");
 
+    const auto polygons = detail::polygons_of(contours, limits.circumference);
     std::vector<quadrilateral_info> quads;
-    for (const contour& candidate : contours) {
-        const int length = circumference(candidate);
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        const int length = circumference(contours[i]);
         if (!limits.circumference.contains(length)) {
             log("X New Quad with rejected Circumference : Circ=", length, "\n");
             continue;
         }
         log(">>>> New Quad with matching Circumference : Circ=", length, "\n");
 
-        const std::vector<Eigen::Vector2i> polygon = approx_polygon(candidate.points);
+        const std::vector<Eigen::Vector2i>& polygon = polygons[i];
         if (!limits.vertices.contains(polygon.size())) {
             log("XXXX Bad Quad: Bad Bad Polygon Size. Poly = ", polygon.size(), "\n\n");
         } else if (!cv::isContourConvex(to_cv_points(polygon))) {
             log("XXXX Bad Quad: Not Convex. \n\n");
         } else {
-            quads.emplace_back(&candidate, polygon);
+            quads.emplace_back(&contours[i], polygon);
             log(">>>>  Good Quad. Polygon Size=", polygon.size(), "\n\n");
         }
     }

@@ -15,9 +15,22 @@ inline int next_odd(int size) {
     return size % 2 == 0 ? size + 1 : size;
 }
 
+/// `cv::medianBlur`, whose larger apertures use only one core, in stripes on all cores. A stripe is
+/// filtered together with the rows that its aperture reaches, so every pixel comes out the same.
 inline cv::Mat median(const cv::Mat& image, int aperture) {
-    cv::Mat filtered;
-    cv::medianBlur(image, filtered, aperture);
+    constexpr int stripe_height = 128;
+    CV_Assert(!image.empty());
+    const int reach = aperture / 2;
+    cv::Mat filtered(image.size(), image.type());
+    const auto filter_stripe = [&](const cv::Range& rows) {
+        const int top = std::max(rows.start - reach, 0);
+        const int bottom = std::min(rows.end + reach, image.rows);
+        cv::Mat stripe;
+        cv::medianBlur(image.rowRange(top, bottom), stripe, aperture);
+        stripe.rowRange(rows - top).copyTo(filtered.rowRange(rows));
+    };
+    cv::parallel_for_(cv::Range(0, image.rows), filter_stripe,
+                      std::max(image.rows / stripe_height, 1));
     return filtered;
 }
 

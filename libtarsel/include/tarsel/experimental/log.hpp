@@ -1,21 +1,37 @@
 #pragma once
 
+#include <charconv>
+#include <concepts>
 #include <iostream>
-#include <sstream>
+#include <iterator>
 #include <string>
 
 #include "tarsel/experimental/switches.hpp"
 
 namespace kv::tarsel::detail {
 
+/// Appends a text, or a number as a stream would by default, which is several times slower.
+template <typename Piece>
+void append(std::string& text, const Piece& piece) {
+    [[maybe_unused]] char digits[32];
+    if constexpr (std::floating_point<Piece>) {
+        text.append(
+            digits,
+            std::to_chars(digits, std::end(digits), piece, std::chars_format::general, 6).ptr);
+    } else if constexpr (std::integral<Piece>) {
+        text.append(digits, std::to_chars(digits, std::end(digits), piece).ptr);
+    } else {
+        text.append(piece);
+    }
+}
+
 /// Writes `pieces` to standard output in one go, so that the lines of concurrent searches stay
-/// whole, and in the default number format, whatever format the host has given `std::cout`.
+/// whole. The format that the host has given `std::cout` plays no part.
 template <typename... Pieces>
 void log_always(const Pieces&... pieces) {
-    std::ostringstream stream;
-    (stream << ... << pieces);
-    const std::string text = std::move(stream).str();
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::string text;
+    (append(text, pieces), ...);
+    std::cout.write(text.data(), std::ssize(text));
 }
 
 /// A log that writes only while `Switch` is on.

@@ -1,6 +1,7 @@
 /// Points between Eigen and OpenCV: x to x and y to y, lists in their order.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include <Eigen/Core>
@@ -19,11 +20,15 @@ inline Eigen::Vector2f cv_to_eigen_point2f(cv::Point2f point) {
 }
 
 inline std::vector<cv::Point> to_cv_points(const std::vector<Eigen::Vector2i>& points) {
-    return from(points).select([](const Eigen::Vector2i& p) { return cv::Point(p.x(), p.y()); });
+    std::vector<cv::Point> converted(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) converted[k] = {points[k].x(), points[k].y()};
+    return converted;
 }
 
 inline std::vector<Eigen::Vector2i> to_eigen_points(const std::vector<cv::Point>& points) {
-    return from(points).select([](const cv::Point& p) { return Eigen::Vector2i(p.x, p.y); });
+    std::vector<Eigen::Vector2i> converted(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) converted[k] = {points[k].x, points[k].y};
+    return converted;
 }
 
 inline std::vector<cv::Point2f> to_cv_points2f(const std::vector<Eigen::Vector2f>& points) {

@@ -33,11 +33,13 @@ inline std::vector<const contour*> reference_dots_in(
     std::vector<const contour*> dots;
     for (const contour* child : children_of(frame)) {
         const int length = circumference(*child);
-        const std::size_t vertices = approx_polygon(child->points).size();
         log(">>>>>> New Child found: Circ ", length, "\n");
         if (!sizes.contains(length)) {
             log("XXXXXX New Child rejected because of Circ: Circ =", length, "\n");
-        } else if (vertices < fewest_dot_vertices) {
+            continue;
+        }
+        const std::size_t vertices = approx_polygon(child->points).size();
+        if (vertices < fewest_dot_vertices) {
             log("XXXXXX New Child rejected because of Polygon Size. Polygon Size", vertices, "\n");
         } else if (!is_ellipse(child->points)) {
             log("XXXXXX New Child rejected because of failed Ellipse \n");

@@ -44,11 +44,11 @@ inline std::vector<const contour*> target_dots_in(const contour& frame, std::siz
     std::vector<const contour*> dots;
     for (const contour* child : children_of(frame)) {
         const int length = circumference(*child);
-        const std::size_t vertices = approx_polygon(child->points).size();
         if (!sizes.contains(length)) {
             log("XX Circ FAIL value:", length, "\n");
             continue;
         }
+        const std::size_t vertices = approx_polygon(child->points).size();
         log(">> Circ Match ", length, ", poly Size =", vertices, "\n");
         if (vertices < fewest_dot_vertices) {
             log("XXXX Poly FAIL value:", vertices, "\n");
