@@ -59,6 +59,10 @@ struct AnalysisTask {
     }
 };
 
+/// Analyses have a pool of their own. The allocator keeps some 25 MB for each thread that has run
+/// one, so they should not wander over the many threads that waiting requests hold.
+struct analysis_threads;
+
 /// Gets the pair on a capture thread, and does no more there than start the task.
 template <typename Conversion>
 struct on_next_pair_functor {
@@ -68,7 +72,7 @@ struct on_next_pair_functor {
 
     void operator()(const frame_pair& pair) const {
         const AnalysisTask<Conversion> task{pair, convert, observer};
-        kv::task_pool::shared().run([task] { task.Execute(); });
+        kv::task_pool::shared<analysis_threads>().run([task] { task.Execute(); });
         *task_started = true;
     }
 };

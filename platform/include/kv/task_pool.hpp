@@ -25,11 +25,13 @@ public:
         shut_down();
     }
 
-    /// The pool of the process. It is shut down at exit, so that no task runs on into the
-    /// destruction of what it uses, but never destroyed, as other threads may still offer it tasks.
+    /// The process's pool for one `Purpose`, which is any type. It is shut down at exit, so that no
+    /// task runs on into the destruction of what it uses, but it is never destroyed, as other
+    /// threads may still offer it tasks.
+    template <typename Purpose = void>
     static task_pool& shared() {
         static task_pool* const pool = [] {
-            std::atexit([] { shared().shut_down(); });
+            std::atexit([] { shared<Purpose>().shut_down(); });
             return new task_pool;
         }();
         return *pool;
