@@ -1,6 +1,6 @@
 # tarsel_add_library(<name> INTERFACE|STATIC|SHARED [source...])
 #
-# Defines Tarsel::<name>, whose public headers are those under ./include.
+# Defines and installs Tarsel::<name>, whose public headers are those under ./include.
 function(tarsel_add_library name type)
     set(target tarsel_${name})
     set(scope PUBLIC)
@@ -14,6 +14,7 @@ function(tarsel_add_library name type)
     target_sources(${target} ${scope} FILE_SET HEADERS BASE_DIRS include FILES ${headers})
     target_compile_features(${target} ${scope} cxx_std_20)
     set_target_properties(${target} PROPERTIES EXPORT_NAME ${name} VERIFY_INTERFACE_HEADER_SETS ON)
+    install(TARGETS ${target} EXPORT TarselTargets FILE_SET HEADERS)
 endfunction()
 
 # tarsel_add_tests(<name> LABEL <label> LIBRARIES <target>... [SOURCES <file>...])
