@@ -11,7 +11,7 @@ using testing::HasSubstr;
 struct FaultSweep : client_fixture {
     /// Connects, starts, asks for a laser view, stops and disconnects, whatever comes of each step.
     /// @return the number of views delivered
-    std::size_t run_session() {
+    std::size_t run_cycle() {
         const auto expect_end = [](const auto& stream) {
             const recorder result(stream);
             EXPECT_THAT(result.wait_for_ending(),
@@ -31,11 +31,11 @@ struct FaultSweep : client_fixture {
         return views;
     }
 
-    /// The distinct calls of a session. Of those that are made for each memory, the first stands
+    /// The distinct calls of a cycle. Of those that are made for each memory, the first stands
     /// for all.
-    std::set<std::string> calls_of_a_session() {
+    std::set<std::string> calls_of_a_cycle() {
         install(running_head());
-        run_session();
+        run_cycle();
         std::set<std::string> distinct;
         for (const std::string& call : head->take_calls()) {
             const auto is = [&](const char* name) { return call.find(name) != std::string::npos; };
@@ -51,14 +51,14 @@ struct FaultSweep : client_fixture {
 };
 
 TEST_F(FaultSweep, EveryFailingCallLeavesAClientThatWorksAgain) {
-    const std::set<std::string> distinct = calls_of_a_session();
+    const std::set<std::string> distinct = calls_of_a_cycle();
     EXPECT_THAT(distinct, testing::IsSupersetOf({"camera_count()", "1: is_UnlockSeqBuf",
                                                  "3: is_CaptureStatus(2)", "3: release_memory"}));
     for (const std::string& call : distinct) {
         SCOPED_TRACE(call);
         install(running_head());
         head->fail(call);
-        run_session();
+        run_cycle();
 
         EXPECT_FALSE(client->IsConnected());
         for (const std::uint32_t id : {master_id, slave_id}) {
@@ -66,7 +66,7 @@ TEST_F(FaultSweep, EveryFailingCallLeavesAClientThatWorksAgain) {
             EXPECT_EQ(head->state_of(id).open, call == camera + "close()");
             EXPECT_EQ(head->state_of(id).registered_memories, call == camera + "release_memory");
         }
-        EXPECT_EQ(run_session(), 1u);
+        EXPECT_EQ(run_cycle(), 1u);
         EXPECT_TRUE(is_released());
     }
 }

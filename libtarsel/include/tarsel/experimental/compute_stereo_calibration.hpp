@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <Eigen/Core>
@@ -51,6 +52,10 @@ namespace detail {
 using cv_object_views = std::vector<std::vector<cv::Point3f>>;
 using cv_image_views = std::vector<std::vector<cv::Point2f>>;
 
+inline void require(bool holds, const std::string& condition) {
+    if (!holds) throw std::invalid_argument("Calibration needs " + condition);
+}
+
 inline cv_object_views to_cv_views(const object_views& views) {
     return from(views).select([](const auto& view) {
         return from(view)
@@ -60,15 +65,11 @@ inline cv_object_views to_cv_views(const object_views& views) {
 }
 
 /// The image points that belong to the object points; any beyond them are ignored.
+/// Both lists hold the same number of views.
 inline cv_image_views to_cv_views(const image_views& views, const object_views& objects) {
-    if (views.size() != objects.size()) {
-        throw std::invalid_argument("The object and image points differ in their number of views.");
-    }
     cv_image_views converted;
     for (std::size_t i = 0; i < views.size(); ++i) {
-        if (views[i].size() < objects[i].size()) {
-            throw std::invalid_argument("A view has fewer image points than object points.");
-        }
+        require(views[i].size() >= objects[i].size(), "an image point for each object point");
         converted.push_back(
             from(views[i].begin(), views[i].begin() + std::ssize(objects[i]))
                 .select([](const auto& p) { return cv::Point2f(cv::Point2d(p.x(), p.y())); }));
@@ -107,6 +108,8 @@ inline camera_fit fit_camera(const cv_object_views& objects, const cv_image_view
 /// high. `rotation` and `projection` stay zero. Throws as `compute_stereo_calibration` does.
 inline camera_calibration calibrate_camera(const object_views& object_points,
                                            const image_views& image_points) {
+    detail::require(object_points.size() == image_points.size(),
+                    "object_points.size() == image_points.size()");
     return detail::fit_camera(detail::to_cv_views(object_points),
                               detail::to_cv_views(image_points, object_points), {2056, 1542})
         .record();
@@ -122,6 +125,10 @@ inline camera_calibration calibrate_camera(const object_views& object_points,
 inline stereo_calibration compute_stereo_calibration(const object_views& object_points,
                                                      const image_views& image_points_a,
                                                      const image_views& image_points_b) {
+    detail::require(object_points.size() == image_points_a.size(),
+                    "object_points.size() == image_points_a.size()");
+    detail::require(image_points_a.size() == image_points_b.size(),
+                    "image_points_a.size() == image_points_b.size()");
     const auto objects = detail::to_cv_views(object_points);
     const auto master_views = detail::to_cv_views(image_points_a, object_points);
     const auto slave_views = detail::to_cv_views(image_points_b, object_points);
