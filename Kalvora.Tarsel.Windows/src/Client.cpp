@@ -47,7 +47,7 @@ bool Client::IsCapturing() const {
 }
 
 double Client::ActualFramerate() const {
-    return state->with_controller(&ClientState::controller_type::actual_framerate);
+    return state->ActualFramerate();
 }
 
 void Client::SetExposureValue(double value) {

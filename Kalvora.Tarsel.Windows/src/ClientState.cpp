@@ -99,6 +99,12 @@ bool ClientState::IsCapturing() const {
     return controller && controller->is_capturing();
 }
 
+double ClientState::ActualFramerate() const {
+    const std::scoped_lock lock(access);
+    require_connection(isConnected);
+    return controller ? controller->actual_framerate() : 0;
+}
+
 void ClientState::StartCapture() {
     with_controller(&controller_type::start_capture);
 }

@@ -32,7 +32,10 @@ public:
     void Finalize();
 
     bool IsConnected() const { return isConnected; }
+
+    /// False and 0 as soon as a disconnect has begun.
     bool IsCapturing() const;
+    double ActualFramerate() const;
 
     void StartCapture();
     void StopCapture();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "ClientState.hpp"
@@ -42,6 +43,17 @@ struct plain_conversion {
 using calibration_view_conversion = plain_conversion<ConvertToCalibrationMeasurement>;
 using laser_view_conversion = plain_conversion<ConvertToLaserProfile>;
 
+/// Analyses have a pool of their own. The allocator keeps some 25 MB for each thread that has run
+/// one, so they should not wander over the many threads that waiting requests hold.
+struct analyses {
+    /// They wait for nobody, and none begins once the process exits.
+    static constexpr std::chrono::minutes patience_at_exit{10};
+};
+
+inline kv::task_pool& analysis_pool() {
+    return kv::task_pool::shared<analyses>();
+}
+
 /// Analyses one pair on a pool thread, and ends the request.
 template <typename Conversion>
 struct AnalysisTask {
@@ -51,6 +63,8 @@ struct AnalysisTask {
 
     void Execute() const {
         try {
+            if (analysis_pool().is_winding_down())
+                throw std::runtime_error("The process is exiting.");
             observer.on_next(convert(pair));
             observer.on_completed();
         } catch (...) {
@@ -58,10 +72,6 @@ struct AnalysisTask {
         }
     }
 };
-
-/// Analyses have a pool of their own. The allocator keeps some 25 MB for each thread that has run
-/// one, so they should not wander over the many threads that waiting requests hold.
-struct analysis_threads;
 
 /// Gets the pair on a capture thread, and does no more there than start the task.
 template <typename Conversion>
@@ -72,7 +82,7 @@ struct on_next_pair_functor {
 
     void operator()(const frame_pair& pair) const {
         const AnalysisTask<Conversion> task{pair, convert, observer};
-        kv::task_pool::shared<analysis_threads>().run([task] { task.Execute(); });
+        analysis_pool().run([task] { task.Execute(); });
         *task_started = true;
     }
 };

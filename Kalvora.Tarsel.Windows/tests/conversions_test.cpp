@@ -87,6 +87,14 @@ TEST(FrameConversion, TurnsEachCameraItsOwnWayAndLeavesTheHostImagesAsTheyAre) {
     EXPECT_FALSE(view.Targets()->back().Reference() || view.Targets()->back().Targets());
 }
 
+TEST(ImageContainer, MayBeDisposedOfTwice) {
+    ManagedBitmapImageContainer image(std::make_unique<pixel_block>(2, 4), PixelFormat::Gray8, 2, 4,
+                                      4);
+    image.Dispose();
+    image.Dispose();
+    EXPECT_EQ(image.Data(), nullptr);
+}
+
 TEST(FrameConversion, GivesLocalTimeToTheExactMillisecond) {
     setenv("TZ", "EST5", /*overwrite=*/true);
     tzset();

@@ -18,6 +18,7 @@ TEST_F(Lifetime, HandlersMayUseTheClientDuringADisconnect) {
     std::atomic<int> uses = 0;
     const auto use = [&] {
         client->SetExposureValue(3);
+        EXPECT_EQ(client->ActualFramerate(), 0);
         uses += client->IsConnected();
     };
     client->WhenSlaveFrameCaptured().subscribe(
@@ -145,13 +146,24 @@ TEST_F(Lifetime, OperationsMayOverlapFromAnyThreads) {
 /// Runs in a process of its own, and ends it in the middle of things.
 [[noreturn]] void exit_with_requests_under_way() {
     ids::install_driver(simulator::simulated_head::create());
-    static Client client;
+    static struct host {
+        Client client;
+        ~host() {
+            if (ending_of(client.SetLasersAsync(false)) != completed) std::abort();
+        }
+    } app;
+    Client& client = app.client;
     result_of(client.ConnectAsync());
     result_of(client.StartCaptureAsync());
     client.WhenMasterFrameCaptured().subscribe(nullptr);
-    for (int k = 0; k < 3; ++k) {  // analysing, waiting for a pair, asleep
-        client.AnalyzeNextAsync(nullptr).subscribe(nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(k == 2 ? 0 : 90));
+
+    // So close together that at the exit some analyse, some wait for a pair and some sleep.
+    static std::atomic<bool> has_result = false;
+    for (int k = 0; k < 7; ++k) {
+        client.AnalyzeNextAsync(nullptr).subscribe([&](const Measurement&) {
+            if (!has_result.exchange(true)) ending_of(client.AnalyzeNextLaserAsync());
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     std::exit(0);
 }

@@ -86,17 +86,21 @@ TEST(Observer, NeverOverlapsItsHandlers) {
     EXPECT_EQ(calls, 2000);
 }
 
-TEST(Scheduling, DeliversInOrderOffTheCallersThreadWhileTheSourceStillBlocks) {
+TEST(Scheduling, DeliversInOrderOnAnotherThreadWhileTheSourceStillBlocks) {
     std::vector<int> numbers(200);
     std::iota(numbers.begin(), numbers.end(), 0);
     const auto received = std::make_shared<std::latch>(1);
+    static thread_local bool is_publishing = false;
     const observable<int> source([=](const observer<int>& output) {
+        is_publishing = true;
         for (const int n : numbers) output.on_next(n);
         output.on_completed();
         received->wait();
+        is_publishing = false;
     });
 
-    const recorder result(observe_on_pool(subscribe_on_pool(source)));
+    const recorder result(observe_on_pool(subscribe_on_pool(source)),
+                          [](int) { EXPECT_FALSE(is_publishing); });
     EXPECT_EQ(result.wait_for_ending(), "completed");
     EXPECT_EQ(result.values(), numbers);
     received->count_down();

@@ -355,12 +355,12 @@ private:
         std::unique_lock lock(mutex);
         auto due = steady_clock::now() + period;
         while (!news.wait_until(lock, stop, due, [&] { return stop.stop_requested(); })) {
-            // A late frame is not made up for, so the lock is always free for a while.
-            due = std::max(due + period, steady_clock::now() + period / 2);
             const auto now = system_clock::now();
             for (simulated_camera& camera : cameras) {
                 if (is_running(camera)) expose(camera, now);
             }
+            // A late frame is not made up for, so the lock is always free for a while.
+            due = std::max(due + period, steady_clock::now() + period / 2);
         }
     }
 

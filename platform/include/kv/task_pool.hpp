@@ -14,24 +14,27 @@
 
 namespace kv {
 
+/// The purpose of the pool that runs the host's handlers, among other things.
+struct any_task {
+    /// Short, because a task may be waiting for the very thread that exits.
+    static constexpr std::chrono::seconds patience_at_exit{15};
+};
+
 /// Starts every task at once. Tasks may block for long, so the pool adds a thread whenever none
 /// is idle, and lets a thread go when it has been idle for a while.
-class [[gnu::visibility("default")]] task_pool {
+class task_pool {
 public:
     explicit task_pool(std::chrono::milliseconds idle_time = std::chrono::seconds(2))
         : longest_idle(idle_time) {}
 
-    ~task_pool() {
-        shut_down();
-    }
+    ~task_pool() { wind_down(std::chrono::years(1)); }
 
-    /// The process's pool for one `Purpose`, which is any type. It is shut down at exit, so that no
-    /// task runs on into the destruction of what it uses, but it is never destroyed, as other
-    /// threads may still offer it tasks.
-    template <typename Purpose = void>
+    /// The process's pool for one `Purpose`. At exit it is wound down, before the libraries that
+    /// its tasks use are unloaded. It is never destroyed, so static destructors can still use it.
+    template <typename Purpose = any_task>
     static task_pool& shared() {
         static task_pool* const pool = [] {
-            std::atexit([] { shared<Purpose>().shut_down(); });
+            std::atexit([] { shared<Purpose>().wind_down(Purpose::patience_at_exit); });
             return new task_pool;
         }();
         return *pool;
@@ -40,7 +43,6 @@ public:
     /// `task` must not throw. If the system has no thread to spare, it waits for a busy one.
     void run(std::function<void()> task) {
         const std::scoped_lock lock(mutex);
-        if (stopping) return too_late.push_back(std::move(task));
         tasks.push_back(std::move(task));
         if (tasks.size() <= idle) return work_to_do.notify_one();
         try {
@@ -52,19 +54,22 @@ public:
         }
     }
 
-    /// Waits for the tasks given so far, other than the caller. Later ones never start.
-    void shut_down() {
+    /// Waits, for at most `patience`, until all threads but the caller have run out of tasks and
+    /// left, which from now on they do at once. Tasks are still accepted.
+    void wind_down(std::chrono::seconds patience) {
         std::unique_lock lock(mutex);
-        stopping = true;
-        auto running = std::exchange(workers, {});
-        std::thread left = std::move(last_to_leave);
-        lock.unlock();
+        winding_down = true;
         work_to_do.notify_all();
+        worker_left.wait_for(lock, patience, [this] {
+            return workers.size() == workers.count(std::this_thread::get_id());
+        });
+        wound_down = true;
+        join_last_to_leave(lock, {});
+    }
 
-        if (left.joinable()) left.join();
-        for (auto& [id, worker] : running) {
-            id == std::this_thread::get_id() ? worker.detach() : worker.join();
-        }
+    bool is_winding_down() const {
+        const std::scoped_lock lock(mutex);
+        return winding_down;
     }
 
     std::size_t thread_count() const {
@@ -75,9 +80,8 @@ public:
 private:
     void work() {
         std::unique_lock lock(mutex);
-        const auto is_wanted = [this] { return stopping || !tasks.empty(); };
-        while (work_to_do.wait_for(lock, longest_idle, is_wanted)) {
-            if (tasks.empty()) return;
+        const auto has_news = [this] { return winding_down || !tasks.empty(); };
+        while (work_to_do.wait_for(lock, longest_idle, has_news) && !tasks.empty()) {
             std::function<void()> task = std::move(tasks.front());
             tasks.pop_front();
             --idle;
@@ -88,23 +92,29 @@ private:
             ++idle;
         }
         --idle;
-
-        // A thread cannot join itself, so each that leaves joins the one that left before it.
+        worker_left.notify_all();
         std::thread self = std::move(workers.extract(std::this_thread::get_id()).mapped());
-        std::thread predecessor = std::exchange(last_to_leave, std::move(self));
+        if (wound_down) self.detach();
+        join_last_to_leave(lock, std::move(self));
+    }
+
+    /// A thread cannot join itself, so each that leaves joins the one before it. Releases `lock`.
+    void join_last_to_leave(std::unique_lock<std::mutex>& lock, std::thread successor) {
+        std::thread left = std::exchange(last_to_leave, std::move(successor));
         lock.unlock();
-        if (predecessor.joinable()) predecessor.join();
+        if (left.joinable()) left.join();
     }
 
     const std::chrono::milliseconds longest_idle;
     mutable std::mutex mutex;
     std::condition_variable work_to_do;
+    std::condition_variable worker_left;
     std::deque<std::function<void()>> tasks;
-    std::deque<std::function<void()>> too_late;  ///< kept, since destroying one may block its giver
     std::map<std::thread::id, std::thread> workers;
     std::thread last_to_leave;
     std::size_t idle = 0;  ///< workers that are not running a task
-    bool stopping = false;
+    bool winding_down = false;
+    bool wound_down = false;  ///< nobody is left to join a thread
 };
 
 }  // namespace kv
