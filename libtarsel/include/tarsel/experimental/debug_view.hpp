@@ -14,8 +14,8 @@
 
 namespace kv::tarsel {
 
-/// While this file can be opened, each search turns `ShowImages` on. On Linux it is a file of this
-/// very name, backslashes and all, in the working directory.
+/// While this file can be opened, `find_pattern` turns `ShowImages` on. On Linux it is a file of
+/// this very name, backslashes and all, in the working directory.
 inline constexpr char debug_marker_file[] =
     R"(C:\Users\Public\Documents\Kalvora\Tarsel\ShowImage.txt)";
 

@@ -11,6 +11,9 @@
 #include <dlfcn.h>
 #include <opencv2/highgui.hpp>
 
+// One window thread across the shared library and its host, whatever the host's visibility.
+#pragma GCC visibility push(default)
+
 namespace kv::tarsel::detail {
 
 /// A function of the libraries behind HighGUI, or null. Looking it up at run time spares every
@@ -93,3 +96,5 @@ private:
 };
 
 }  // namespace kv::tarsel::detail
+
+#pragma GCC visibility pop

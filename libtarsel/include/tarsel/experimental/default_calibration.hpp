@@ -5,7 +5,7 @@
 namespace kv::tarsel {
 
 /// The built-in calibration of the measuring head, in millimetres. It puts the slave 208.1 mm
-/// from the master, along the columns of the analysis images.
+/// from the master, along the vertical axis of the analysis images.
 inline stereo_calibration get_default_calibration() {
     stereo_calibration head;
     // clang-format off

@@ -135,7 +135,7 @@ inline std::vector<reference_pattern> find_calibration_patternn(
 /// upright or upside down. Turns `ShowImages` off.
 inline result find_calibration_pattern(const analysis_image& image) {
     detail::check_debug_marker();
-    ShowImages = false;
+    ShowImages = false;  // Marker or not: a calibration view is what ends the debug view.
 
     const reference_pattern_descriptor grid{.min_ratio = 0.01,
                                             .max_ratio = 0.045,

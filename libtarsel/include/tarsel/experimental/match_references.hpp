@@ -128,6 +128,8 @@ inline std::vector<int> match_references(const result& master, const result& sla
         ++match_count;
         adopt(claimed, reference.targets);
     }
+
+    // A target that lost its claim is told so; one that never made any keeps the caller's entry.
     std::vector<target_claim> kept = claimed;
     drop_rival_claims(kept, [](const auto& a, const auto& b) { return a.distance < b.distance; });
     for (std::size_t k = 0; k < claimed.size(); ++k) {
