@@ -63,8 +63,9 @@ struct AnalysisTask {
 
     void Execute() const {
         try {
-            if (analysis_pool().is_winding_down())
+            if (analysis_pool().is_winding_down()) {
                 throw std::runtime_error("The process is exiting.");
+            }
             observer.on_next(convert(pair));
             observer.on_completed();
         } catch (...) {

@@ -13,9 +13,10 @@ template <typename Coordinates>
 class point_base {
 public:
     template <std::convertible_to<typename Coordinates::value_type>... Values>
-    requires(sizeof...(Values) == std::tuple_size_v<Coordinates>)  //
-        constexpr explicit point_base(Values&&... values)
-        : coordinates{std::forward<Values>(values)...} {}
+    constexpr explicit point_base(Values&&... values)
+        : coordinates{std::forward<Values>(values)...} {
+        static_assert(sizeof...(Values) == std::tuple_size_v<Coordinates>);
+    }
 
 protected:
     Coordinates coordinates;
