@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "tarsel/experimental/log.hpp"
+#include "tarsel/experimental/open_interval.hpp"
 #include "tarsel/experimental/point_conversions.hpp"
 
 namespace kv::tarsel {
@@ -37,10 +38,11 @@ inline bool is_ellipse(const std::vector<Eigen::Vector2i>& points) {
     const double ratio = ellipse_area / contour_area(points);
 
     // The log's window is the wider one, so a near miss reads as found.
-    const bool near = 0.85 < ratio && ratio < 1.2;
-    detail::reference_log(
-        near ? ">>>>>>>>>> Ellipse Found: " : "XXXXXXXXXX Ellipse NOT Found: ", ratio, "\n");
-    return 0.9 < ratio && ratio < 1.15;
+    constexpr detail::open_interval<double> accepted{0.9, 1.15}, logged{0.85, 1.2};
+    const char* const verdict =
+        logged.contains(ratio) ? ">>>>>>>>>> Ellipse Found: " : "XXXXXXXXXX Ellipse NOT Found: ";
+    detail::reference_log(verdict, ratio, "\n");
+    return accepted.contains(ratio);
 }
 
 }  // namespace kv::tarsel

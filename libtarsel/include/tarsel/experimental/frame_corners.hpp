@@ -9,6 +9,7 @@
 
 #include <Eigen/Core>
 
+#include "tarsel/experimental/centroid.hpp"
 #include "tarsel/experimental/perspective_transform.hpp"
 
 namespace kv::tarsel {
@@ -33,9 +34,7 @@ namespace detail {
 
 /// `polygon` in `corner_order_less` order around the integer mean of its vertices.
 inline std::vector<Eigen::Vector2i> sorted_clockwise(std::vector<Eigen::Vector2i> polygon) {
-    Eigen::Vector2i centre = Eigen::Vector2i::Zero();
-    for (const Eigen::Vector2i& vertex : polygon) centre += vertex;
-    centre /= static_cast<int>(polygon.size());
+    const Eigen::Vector2i centre = centroid(polygon);
     std::sort(polygon.begin(), polygon.end(), corner_order_less{centre});
     return polygon;
 }

@@ -10,7 +10,8 @@
 
 namespace kv::tarsel::detail {
 
-/// Appends a text, or a number as a stream would by default, which is several times slower.
+/// Appends a text, or a number in a stream's default format. A stream would be several times
+/// slower.
 template <typename Piece>
 void append(std::string& text, const Piece& piece) {
     [[maybe_unused]] char digits[32];

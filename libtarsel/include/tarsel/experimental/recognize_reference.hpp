@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tarsel/experimental/centroid.hpp"
 #include "tarsel/experimental/dots.hpp"
 #include "tarsel/experimental/find_quads.hpp"
 #include "tarsel/experimental/frame_corners.hpp"
@@ -55,10 +56,7 @@ inline std::vector<const contour*> reference_dots_in(
 /// The dots crowd towards dot 6, so their mean tells how the frame is turned. Gives the quarter
 /// turns of the unit square that bring the mean into u < 0.5, v < 0.5.
 inline int quarter_turns_to_upright(const std::vector<Eigen::Vector2f>& dots) {
-    Eigen::Vector2f mean = Eigen::Vector2f::Zero();
-    for (const Eigen::Vector2f& dot : dots) mean += dot;
-    mean /= static_cast<float>(dots.size());
-
+    const Eigen::Vector2f mean = centroid(dots);
     if (mean.x() < 0.5 && mean.y() < 0.5) return 0;
     if (mean.x() > 0.5 && mean.y() < 0.5) return 3;
     if (mean.x() > 0.5 && mean.y() > 0.5) return 2;

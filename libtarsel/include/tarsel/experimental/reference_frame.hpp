@@ -10,16 +10,9 @@
 #include <Eigen/LU>
 #include <Eigen/SVD>
 
+#include "tarsel/experimental/centroid.hpp"
+
 namespace kv::tarsel {
-namespace detail {
-
-inline Eigen::Vector3d centroid(const std::vector<Eigen::Vector3d>& points) {
-    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
-    for (const Eigen::Vector3d& point : points) sum += point;
-    return sum / static_cast<double>(points.size());
-}
-
-}  // namespace detail
 
 /// Where the seven measured `dots` belong in the reference's frame: each on its axis or diagonal,
 /// at its measured distance from dot 2. A reference may therefore be printed at any size.
