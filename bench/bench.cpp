@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <future>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -17,6 +16,7 @@
 #include "tarsel/experimental/identify_3d_targets_in_reference.hpp"
 #include "tarsel/simulator/render.hpp"
 #include "tarsel/simulator/simulated_head.hpp"
+#include "wait_for.hpp"
 
 namespace {
 
@@ -107,17 +107,6 @@ void targets_167_against_8(benchmark::State& state) {
     compare(state, measurement_of(167), measurement_of(8));
 }
 
-template <typename T>
-void expect_value(const kv::rx::observable<T>& request) {
-    const auto outcome = std::make_shared<std::promise<bool>>();
-    std::future<bool> delivered = outcome->get_future();
-    const auto value_seen = std::make_shared<bool>(false);
-    request.subscribe([=](const T&) { *value_seen = true; },
-                      [=](std::exception_ptr) { outcome->set_value(false); },
-                      [=] { outcome->set_value(*value_seen); });
-    require(delivered.get(), "A request gave no result.");
-}
-
 /// A number from the kernel's account of this process.
 double process_status(const std::string& key) {
     std::ifstream status("/proc/self/status");
@@ -132,10 +121,11 @@ double process_status(const std::string& key) {
 void live_request(benchmark::State& state) {
     kv::ids::install_driver(simulator::simulated_head::create());
     Client client;
-    expect_value(client.ConnectAsync());
-    expect_value(client.StartCaptureAsync());
+    wait_for(client.ConnectAsync());
+    wait_for(client.StartCaptureAsync());
     for (int done = 0; auto _ : state) {
-        expect_value(client.AnalyzeNextAsync(nullptr));
+        require(wait_for(client.AnalyzeNextAsync(nullptr)).has_value(),
+                "A request gave no result.");
         if (++done == 20 || done == 200) {
             const std::string after = "_after_" + std::to_string(done);
             state.counters["resident_MB" + after] = process_status("VmRSS:") / 1024;

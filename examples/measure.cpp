@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <future>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,23 +9,11 @@
 #include "Kalvora/Tarsel/Interop/Offline.hpp"
 #include "tarsel/experimental/switches.hpp"
 #include "tarsel/simulator/simulated_head.hpp"
+#include "wait_for.hpp"
 
 using namespace Kalvora::Tarsel::Interop;
 
 namespace {
-
-/// Waits for the end of an operation or a request. Gives its value, if any, or throws its error.
-template <typename T>
-std::optional<T> wait_for(const IObservable<T>& request) {
-    const auto value = std::make_shared<std::optional<T>>();
-    const auto ended = std::make_shared<std::promise<void>>();
-    std::future<void> end = ended->get_future();
-    request.subscribe([=](const T& result) { *value = result; },
-                      [=](std::exception_ptr error) { ended->set_exception(error); },
-                      [=] { ended->set_value(); });
-    end.get();
-    return *value;
-}
 
 std::vector<TargetInfo> measure_live() {
     std::puts("Measuring with the simulated head: these are not real cameras.");
