@@ -4,6 +4,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "calibration_conversions.hpp"
 #include "client_fixture.hpp"
 #include "testing/geometry.hpp"
 #include "testing/stored_scenes.hpp"
@@ -50,10 +51,10 @@ TEST(OfflineAnalysis, IgnoresATurnNotedInTheFile) {
     expect_measures(folder.path, "hidden-target");
 }
 
-TEST(OfflineAnalysis, GivesTheCauseOfAFailureButThrowsOnlyForTheCalibration) {
-    const auto cause = [](const char* path) {
+TEST(OfflineAnalysis, GivesTheCauseOfAFailureButThrowsOnlyForAnIncompleteCalibration) {
+    const auto cause = [](const char* path, const StereoCalibrationPtr& calibration = nullptr) {
         return errors_of(
-            [&] { EXPECT_TRUE(Offline().ConvertFilesToMeasurement(nullptr, path).empty()); });
+            [&] { EXPECT_TRUE(Offline().ConvertFilesToMeasurement(calibration, path).empty()); });
     };
     const scratch_folder folder;
     const fs::path master = folder.path / "master.png", slave = folder.path / "slave.png";
@@ -68,6 +69,8 @@ TEST(OfflineAnalysis, GivesTheCauseOfAFailureButThrowsOnlyForTheCalibration) {
     EXPECT_THAT(cause(folder.path.c_str()), HasSubstr(master.string()));
 
     EXPECT_EQ(cause(folder_of("grid-upright").c_str()), "");
+    EXPECT_THAT(cause(folder_of("one-reference").c_str(), ConvertToManaged(stereo_calibration())),
+                HasSubstr("The calibration is unusable"));
     const auto incomplete = std::make_shared<StereoCalibration>(nullptr, nullptr, nullptr, 0);
     EXPECT_THROW(Offline().ConvertFilesToMeasurement(incomplete, nullptr), std::invalid_argument);
 }

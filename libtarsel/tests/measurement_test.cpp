@@ -139,6 +139,91 @@ TEST(Measurement, IsEmptyWithoutReferencesOrWithoutTargets) {
     }
 }
 
+TEST(Measurement, GivesATargetToTheReferenceNearestInSpace) {
+    // The target is 70 mm from the first reference and 81 mm from the second, which lies deeper
+    // and so looks nearer to it in both images.
+    const auto pose = facing_the_head(0, 0, 0, {-70, 0, 0});
+    simulator::scene scene = simulator::plate(pose, {{70, 0, 0}});
+    const auto deeper = simulator::plate(pose * Eigen::Translation3d(125, 0, -60), {{0, 70, 0}});
+    scene.cards.insert(scene.cards.end(), deeper.cards.begin(), deeper.cards.end());
+
+    std::vector<Vector3d> found;
+    for (const referenced_targets& record : measure(scene)) {
+        ASSERT_THAT(record.target_locations, SizeIs(1));
+        found.push_back(record.target_locations[0]);
+    }
+    EXPECT_LT(rms_error(found, std::vector<Vector3d>{{70, 0, 0}, {0, 70, 0}}), 0.1);
+}
+
+TEST(Measurement, LeavesOutATargetPairedWithItsNeighbour) {
+    const std::vector<Vector3d> targets{{-60, -50, 0}, {50, 60, 0}, {72, 60, 0}};
+    simulator::scene scene = simulator::plate(facing_the_head(), targets);
+    scene.cards[2].hidden_from_slave = true;
+    scene.cards[3].hidden_from_master = true;
+
+    const referenced_targets found = measure(scene).at(0);
+    const std::vector<Vector3d> in_space{scene.cards[1].pose.translation()};
+    EXPECT_THAT(found.target_locations, Pointwise(Within(0.1), {targets[0]}));
+    EXPECT_THAT(found.target_master, Pointwise(Within(0.25), seen_by(head.master, in_space)));
+    EXPECT_THAT(found.target_slave, Pointwise(Within(0.25), seen_by(head.slave, in_space)));
+}
+
+TEST(Measurement, LeavesOutTwoReferencesTakenForOne) {
+    simulator::scene scene = simulator::plate(facing_the_head(0, 0, 0, {-40, 0, 0}), {{0, 60, 0}});
+    scene.cards.push_back({simulator::reference_card(), facing_the_head(0, 0, 0, {40, 0, 0})});
+    scene.cards.push_back({simulator::target_card(), facing_the_head(0, 0, 0, {40, -60, 0})});
+    scene.cards[0].hidden_from_slave = true;
+    scene.cards[2].hidden_from_master = true;
+    EXPECT_THAT(measure(scene), testing::IsEmpty());
+}
+
+TEST(Measurement, KeepsEveryTargetUnderACalibrationThatHasDrifted) {
+    const auto [master, slave] = simulator::render(simulator::sample_scene(), head);
+    for (const double pixels : {1, 5, -30}) {
+        stereo_calibration drifted = head;
+        drifted.fundamental.row(2) -= pixels * head.fundamental.row(0);  // lines move sideways
+        EXPECT_THAT(identify_3d_targets_in_reference(master, slave, drifted).at(0).target_locations,
+                    SizeIs(6))
+            << pixels;
+    }
+}
+
+TEST(DropImpossible, JudgesATargetByTheDotsOfItsReference) {
+    // Without distortion, and with the pixel columns for epipolar lines.
+    stereo_calibration upright;
+    upright.master.camera = upright.slave.camera = matrix3x3::Identity();
+    upright.fundamental << 0, 0, 5, 0, 0, 0, -5, 0, 0;
+    constexpr double nowhere = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        float dot_miss, target_miss;
+        double z;
+        std::vector<std::size_t> targets_of_each_record;
+    } cases[] = {{0, 2.9, 0, {1}},   {0, -3.1, 0, {0}}, {-1, 9.9, 0, {1}},   {1, 10.1, 0, {0}},
+                 {199, 500, 0, {1}}, {201, 0, 0, {}},   {0, 0, nowhere, {0}}};
+    for (const auto& [dot_miss, target_miss, z, expected] : cases) {
+        const std::vector<Vector2f> dots(7, {10, 20});
+        referenced_targets record{printed_dots, dots,      dots,
+                                  {{0, 0, z}},  {{30, 5}}, {{30 + target_miss, 70}}};
+        record.reference_slave[3].x() += dot_miss;
+        const auto kept = detail::drop_impossible({record}, upright);
+        const auto count = [](const auto& each) { return each.target_locations.size(); };
+        EXPECT_EQ(from(kept).select(count).to_vector(), expected) << dot_miss << ' ' << target_miss;
+    }
+}
+
+TEST(Measurement, RefusesAnUnusableCalibration) {
+    const auto [master, slave] = simulator::render(simulator::sample_scene(), head);
+    std::vector<stereo_calibration> unusable{{}, head, head, head};
+    unusable[1].fundamental.setZero();
+    unusable[2].master.distortion[0] = std::numeric_limits<double>::infinity();
+    unusable[3].slave.projection(1, 3) = std::numeric_limits<double>::quiet_NaN();
+    for (const stereo_calibration& calibration : unusable) {
+        EXPECT_THAT([&] { identify_3d_targets_in_reference(master, slave, calibration); },
+                    testing::ThrowsMessage<std::invalid_argument>(
+                        testing::HasSubstr("calibration is unusable")));
+    }
+}
+
 TEST(Measurement, LogsEachStep) {
     simulator::scene scene = simulator::plate(facing_the_head(), {{55, 45, 0}, {-55, -65, 0}});
     scene.cards[2].hidden_from_slave = true;

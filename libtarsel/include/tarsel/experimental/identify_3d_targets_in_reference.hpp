@@ -9,6 +9,7 @@
 #include <Eigen/Geometry>
 
 #include "tarsel/experimental/chain_references.hpp"
+#include "tarsel/experimental/drop_impossible.hpp"
 #include "tarsel/experimental/find_pattern.hpp"
 #include "tarsel/experimental/log.hpp"
 #include "tarsel/experimental/match_references.hpp"
@@ -134,8 +135,9 @@ inline std::vector<referenced_targets> locate_in_references(
 }  // namespace detail
 
 /// One record for each reference that both images show, in chain order, with the targets nearest
-/// to it; a record may have none. The list is empty if nothing could be measured.
-/// Any number of measurements may run at once.
+/// to it; a record may have none. References and targets whose rays cannot meet are left out. The
+/// list is empty if nothing could be measured. Any number of measurements may run at once.
+/// @throws std::invalid_argument if the calibration gives a reference no finite location.
 inline std::vector<referenced_targets> identify_3d_targets_in_reference(
     const analysis_image& master, const analysis_image& slave,
     const stereo_calibration& calibration) {
@@ -148,8 +150,8 @@ inline std::vector<referenced_targets> identify_3d_targets_in_reference(
 
     const auto pairs = detail::pair_patterns(in_master, in_slave);
     if (!pairs) return {};
-    return detail::locate_in_references(*pairs,
-                                        triangulate(pairs->master, pairs->slave, calibration));
+    const auto points = triangulate(pairs->master, pairs->slave, calibration);
+    return detail::drop_impossible(detail::locate_in_references(*pairs, points), calibration);
 }
 
 }  // namespace kv::tarsel

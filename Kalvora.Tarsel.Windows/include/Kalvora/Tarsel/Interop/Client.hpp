@@ -72,7 +72,8 @@ public:
     // it gives one value and the completion; or the completion alone, if no pair came within a
     // second; or an error.
 
-    /// Gives a `TargetInfo` for each reference that both cameras see.
+    /// Gives a `TargetInfo` for each reference that both cameras see, but none at all unless they
+    /// also see a target. Ends with an error if the calibration is incomplete or unusable.
     IObservable<Measurement> AnalyzeNextAsync(StereoCalibrationPtr calibration);
     /// Gives one `TargetInfo` if both cameras see the calibration grid, and otherwise none.
     IObservable<Measurement> AnalyzeNextCalibrationAsync();
