@@ -66,6 +66,28 @@ TEST(Query, EvaluatesOnlyInATerminalOperationAndOncePerElement) {
     EXPECT_THAT(selected, ElementsAre(2, 4, 2, 4));
 }
 
+/// A source that counts down, and has no const member that it could do without.
+struct countdown {
+    int left;
+
+    countdown get_enumerator() const { return *this; }
+    bool at_end() { return left == 0; }
+    int current() { return left; }
+    void move_next() { --left; }
+};
+
+TEST(Query, TakesSourcesAndCallablesThatAreNotConst) {
+    const auto sums = enumerable(countdown{4})
+                          .where([keep = false](int) mutable { return keep = !keep; })
+                          .select([sum = 0](int n) mutable { return sum += n; });
+    for (int pass = 0; pass < 2; ++pass) EXPECT_THAT(sums.to_vector(), ElementsAre(4, 6));
+}
+
+TEST(Query, ReadsAVectorOfBool) {
+    const std::vector<bool> flags{true, false, true};
+    EXPECT_EQ(from(flags).to_vector(), flags);
+}
+
 TEST(Query, LastOrDefaultGivesTheLastMatch) {
     const auto last_odd = [](const std::vector<int>& numbers) {
         return from(numbers).where([](int n) { return n % 2 != 0; }).last_or_default(-1);

@@ -2,9 +2,11 @@
 ///
 /// An expression is a copyable value whose `get_enumerator() const` starts a new, independent
 /// pass. An enumerator is copyable too, and offers `at_end`, and before the end `current` and
-/// `move_next`. Any type of that shape can be the source of a query.
+/// `move_next`. Any type of that shape can be the source of a query. None of the three need be
+/// const, nor need a selector or a predicate: each pass works on its own copies.
 #pragma once
 
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -20,12 +22,17 @@ using element_of =
 /// The elements of an iterator range, which it does not own.
 template <typename Iterator>
 struct from_expression {
+    /// A constant reference, or a value where there is nothing to refer to (`std::vector<bool>`).
+    using element =
+        std::conditional_t<std::is_reference_v<std::iter_reference_t<Iterator>>,
+                           const std::iter_value_t<Iterator>&, std::iter_value_t<Iterator>>;
+
     struct enumerator {
         Iterator position;
         Iterator end;
 
         bool at_end() const { return position == end; }
-        const auto& current() const { return *position; }
+        element current() const { return *position; }
         void move_next() { ++position; }
     };
 
@@ -39,8 +46,8 @@ struct from_expression {
 template <typename Source, typename Selector>
 struct select_expression {
     struct enumerator {
-        enumerator_of<Source> source;
-        Selector selector;
+        mutable enumerator_of<Source> source;
+        mutable Selector selector;
 
         bool at_end() const { return source.at_end(); }
         /// Runs the selector anew on every call.
@@ -76,7 +83,7 @@ struct where_expression {
             while (!source.at_end() && !predicate(source.current())) source.move_next();
         }
 
-        enumerator_of<Source> source;
+        mutable enumerator_of<Source> source;
         Predicate predicate;
     };
 
