@@ -107,6 +107,7 @@ TEST(Frame, ReadsItsTimeAsLocalTimeAndViewsThePixels) {
     EXPECT_EQ(taken(2015, 2).timestamp.time_since_epoch().count(), 14'229'549'302'500'000);
     EXPECT_EQ(taken(2015, 7).timestamp, sys_days(2015y / 7 / 3) + 8h + 15min + 30s + 250ms);
     EXPECT_EQ(taken(0, 0).timestamp, time_stamp());
+    EXPECT_EQ(taken(32000, 1).timestamp, time_stamp());
 
     const frame small = taken(2015, 2);
     EXPECT_EQ(small.image(1, 1), 5);

@@ -19,8 +19,8 @@ using time_stamp = std::chrono::time_point<std::chrono::system_clock, ticks>;
 
 namespace detail {
 
-/// The camera reports local time. A date that cannot be converted, or that lies before the epoch
-/// as that of an unset clock does, gives the epoch.
+/// The camera reports local time. A date that cannot be converted, that lies before the epoch as
+/// that of an unset clock does, or that lies beyond the last `time_stamp`, gives the epoch.
 inline time_stamp capture_time(const _UEYEIMAGEINFO& info) {
     std::tm local{};
     local.tm_year = info.year - 1900;
@@ -34,9 +34,11 @@ inline time_stamp capture_time(const _UEYEIMAGEINFO& info) {
     // mktime rewrites the C library's time zone under a lock that race detectors cannot see.
     static std::mutex time_zone;
     const std::scoped_lock lock(time_zone);
-    const std::time_t seconds = std::mktime(&local);
-    if (seconds < 0) return {};
-    return time_stamp(std::chrono::seconds(seconds)) + std::chrono::milliseconds(info.millisecond);
+    const std::chrono::seconds whole(std::mktime(&local));
+    const auto since_epoch = whole + std::chrono::milliseconds(info.millisecond);
+    constexpr auto latest = std::chrono::floor<std::chrono::milliseconds>(ticks::max());
+    if (whole.count() < 0 || since_epoch > latest) return {};
+    return time_stamp(since_epoch);
 }
 
 }  // namespace detail
