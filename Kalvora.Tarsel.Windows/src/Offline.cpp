@@ -50,6 +50,7 @@ std::vector<TargetInfo> Offline::ConvertFilesToMeasurement(const StereoCalibrati
     try {
         if (!iImagePath) throw std::invalid_argument("The folder's path is null");
         const std::filesystem::path folder(iImagePath);
+        if (folder.empty()) throw std::invalid_argument("The folder's path is empty");
         const auto master = read_upright(folder / "master.png");
         const auto slave = read_upright(folder / "slave.png");
         return ConvertToTargets(kv::tarsel::identify_3d_targets_in_reference(master, slave, head));

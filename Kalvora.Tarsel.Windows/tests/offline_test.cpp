@@ -59,6 +59,7 @@ TEST(OfflineAnalysis, GivesTheCauseOfAFailureButThrowsOnlyForAnIncompleteCalibra
     const scratch_folder folder;
     const fs::path master = folder.path / "master.png", slave = folder.path / "slave.png";
     EXPECT_THAT(cause(nullptr), HasSubstr("null"));
+    EXPECT_THAT(cause(""), HasSubstr("empty"));
     EXPECT_EQ(cause(folder.path.c_str()),
               "Offline analysis failed: Cannot open " + master.string() + "\n");
 
