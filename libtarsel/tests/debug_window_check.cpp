@@ -1,10 +1,14 @@
 // Needs a display: CTest runs it under Xvfb. Ending with 0 is part of the check.
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include <gmock/gmock.h>
 
+#include "kv/task_pool.hpp"
 #include "tarsel/experimental/select_targets.hpp"
+#include "testing/support.hpp"
 
 namespace kv::tarsel {
 namespace {
@@ -25,6 +29,21 @@ TEST(DebugWindow, ShowsImagesFromSeveralThreadsInTurn) {
 
     // None of the four was skipped, and no two overlapped. Qt's timers may fire 5 % early.
     EXPECT_GE(std::chrono::steady_clock::now() - start, 4 * std::chrono::milliseconds(650));
+}
+
+/// Runs in a process of its own, and ends it while a second image is on the screen.
+[[noreturn]] void exit_while_showing() {
+    static std::atomic<int> shown = 0;
+    task_pool::shared().run([] {
+        for (; shown < 4; ++shown) show_eigen_image(analysis_image::Constant(400, 300, 128));
+    });
+    EXPECT_TRUE(test::eventually([] { return shown > 0; }));
+    std::exit(0);
+}
+
+TEST(DebugWindowDeathTest, AProcessExitsCleanlyWhileASearchShowsImages) {
+    EXPECT_EXIT(exit_while_showing(), testing::ExitedWithCode(0),
+                testing::Not(testing::HasSubstr("QObject::")));
 }
 
 }  // namespace

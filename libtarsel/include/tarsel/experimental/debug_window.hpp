@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -50,12 +52,14 @@ public:
         return window;
     }
 
-    /// Shows `image` for 700 ms or until a key is pressed. Does nothing without a display.
+    /// Shows `image` for 700 ms or until a key is pressed. Does nothing without a display, or once
+    /// the process exits.
     void show(const cv::Mat& image) {
-        if (!has_display) return;
         const std::scoped_lock my_turn(turn);
+        if (!is_open) return;
         run_on_window_thread(std::packaged_task<void()>([&] {
             cv::imshow("Debug", image);
+            std::call_once(first_image, close_at_exit);
             cv::waitKey(700);
             stop_toolkit_timer();
         }));
@@ -63,11 +67,22 @@ public:
 
 private:
     debug_window() {
-        if (has_display) {
+        if (is_open) {
             std::thread([this] { serve(); }).detach();
         } else {
             std::cerr << "No display: the debug images are not shown.\n";
         }
+    }
+
+    /// The toolkit builds its statics while it draws the first image. An exit handler that is
+    /// registered after that runs before they are destroyed, and lets the image on the screen end.
+    /// Only an exit in the moment in which the window first opens is not safe.
+    static void close_at_exit() {
+        cv::waitKey(1);
+        std::atexit([] {
+            instance().is_open = false;
+            const std::scoped_lock last_turn(instance().turn);
+        });
     }
 
     void run_on_window_thread(std::packaged_task<void()> job) {
@@ -88,7 +103,8 @@ private:
         }
     }
 
-    const bool has_display = display_answers();
+    std::atomic<bool> is_open = display_answers();
+    std::once_flag first_image;
     std::mutex turn;   ///< held by the caller whose image is on the screen
     std::mutex mutex;  ///< guards `pending`
     std::condition_variable job_posted;
