@@ -1,12 +1,15 @@
 // The log switches stay as by default. The log goes to /dev/null and the report to standard error.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -117,12 +120,17 @@ double process_status(const std::string& key) {
     return value;
 }
 
-/// From subscribing to the result, one request after the other, on a head at 25 frames a second.
-void live_request(benchmark::State& state) {
+/// Lets `client` capture from a simulated head, at 25 frames a second.
+void start(Client& client) {
     kv::ids::install_driver(simulator::simulated_head::create());
-    Client client;
     wait_for(client.ConnectAsync());
     wait_for(client.StartCaptureAsync());
+}
+
+/// From subscribing to the result, one request after the other.
+void live_request(benchmark::State& state) {
+    Client client;
+    start(client);
     for (int done = 0; auto _ : state) {
         require(wait_for(client.AnalyzeNextAsync(nullptr)).has_value(),
                 "A request gave no result.");
@@ -134,12 +142,40 @@ void live_request(benchmark::State& state) {
     }
 }
 
+/// From subscribing 32 times at once to the last result, with a raw stream open.
+void burst_of_32(benchmark::State& state) {
+    std::ofstream("/proc/self/clear_refs") << 5;  // The peak counts from here.
+    std::chrono::steady_clock::time_point last_frame;
+    std::chrono::steady_clock::duration longest_gap{};
+    Client client;
+    start(client);
+    last_frame = std::chrono::steady_clock::now();
+    client.WhenMasterFrameCaptured().subscribe([&](const auto&) {
+        const auto now = std::chrono::steady_clock::now();
+        longest_gap = std::max(longest_gap, now - std::exchange(last_frame, now));
+    });
+
+    for (auto _ : state) {
+        std::vector<std::future<bool>> have_values(32);
+        for (auto& has_value : have_values) {
+            has_value = std::async(std::launch::async, [&] {
+                return wait_for(client.AnalyzeNextAsync(nullptr)).has_value();
+            });
+        }
+        for (auto& has_value : have_values) state.counters["values"] += has_value.get();
+    }
+    client.Dispose();
+    state.counters["longest_frame_gap_ms"] = longest_gap / std::chrono::milliseconds(1);
+    state.counters["peak_MB"] = process_status("VmHWM:") / 1024;
+}
+
 BENCHMARK(measurement_against_bare_opencv)
     ->UseManualTime()
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(targets_167_against_8)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(live_request)->UseRealTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(burst_of_32)->UseRealTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <utility>
 
+#include <opencv2/core/utility.hpp>
+
 #include "CalibrateFactory.hpp"
 #include "ClientState.hpp"
 #include "analysis_request.hpp"
@@ -20,6 +22,12 @@ IObservable<Unit> start(const std::shared_ptr<ClientState>& client,
     return kv::rx::start_task([=] { std::invoke(operation, client); });
 }
 
+IObservable<Unit> start_switch(const std::shared_ptr<ClientState>& client,
+                               void (ClientState::*operation)()) {
+    // The task holds `client` because the switch needs it alive.
+    return kv::rx::start_task([client, turn = client->queue_switch(operation)] { turn.get(); });
+}
+
 template <typename Factory>
 IObservable<Measurement> request(Factory factory) {
     const IObservable<Measurement> next(std::bind_front(&Factory::AnalyzeNext, std::move(factory)));
@@ -28,7 +36,11 @@ IObservable<Measurement> request(Factory factory) {
 
 }  // namespace
 
-Client::Client() : state(std::make_shared<ClientState>()) {}
+Client::Client() : state(std::make_shared<ClientState>()) {
+    // Builds the statics of OpenCV's parallel loops. If the first analysis did, an exit would
+    // destroy them before it waits for the analysis pool, because it undoes things in reverse.
+    cv::getNumThreads();
+}
 
 Client::~Client() {
     state->Finalize();
@@ -82,11 +94,11 @@ IObservable<Unit> Client::StopCaptureAsync() {
 }
 
 IObservable<Unit> Client::SetLasersAsync(bool on) {
-    return start(state, on ? &ClientState::EnableLasers : &ClientState::DisableLasers);
+    return start_switch(state, on ? &ClientState::EnableLasers : &ClientState::DisableLasers);
 }
 
 IObservable<Unit> Client::SetLedsAsync(bool on) {
-    return start(state, on ? &ClientState::EnableLeds : &ClientState::DisableLeds);
+    return start_switch(state, on ? &ClientState::EnableLeds : &ClientState::DisableLeds);
 }
 
 IObservable<Unit> Client::SetFansAsync(bool on) {

@@ -83,11 +83,19 @@ void ClientState::close_cameras() {
     std::unique_ptr<controller_type> leaving = std::move(controller);
     lock.unlock();
     leaving.reset();
+    finish_switches();
 
     lock.lock();
     master_camera.reset();
     slave_camera.reset();
     isConnected = false;
+}
+
+void ClientState::finish_switches() {
+    std::unique_lock lock(queueing);
+    const std::shared_future<void> last = last_switch;
+    lock.unlock();
+    if (last.valid()) last.wait();
 }
 
 void ClientState::require_connection(bool connected) {
@@ -142,6 +150,17 @@ void ClientState::DisableLeds() {
     with_handles([](handle_type master, handle_type) {
         attempt([=] { set_gpio(master, master_leds, off); });
     });
+}
+
+std::shared_future<void> ClientState::queue_switch(void (ClientState::*operation)()) {
+    const std::scoped_lock lock(queueing);
+    auto in_turn = [this, operation, before = last_switch]() mutable {
+        // Lets go of `before`, or the last switch would keep all earlier ones alive.
+        if (before.valid()) std::exchange(before, {}).wait();
+        std::invoke(operation, this);
+    };
+    last_switch = std::async(std::launch::deferred, std::move(in_turn));
+    return last_switch;
 }
 
 }  // namespace Kalvora::Tarsel::Interop

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -13,7 +14,7 @@ namespace Kalvora::Tarsel::Interop {
 /// A client's connection and its synchronous operations. Tasks and streams share it with the
 /// `Client`, so they stay valid when the host destroys that.
 ///
-/// There are two locks, taken in this order:
+/// There are two main locks, taken in this order:
 /// - `transition` is held through a whole connect or disconnect, which joins the capture threads.
 ///   A capture thread therefore never takes it.
 /// - `access` guards the three pointers and the calls made through them. It is never held while a
@@ -46,6 +47,10 @@ public:
     void EnableLeds();
     void DisableLeds();
 
+    /// Puts one of the four switches above in line. Waiting for the result carries it out, after
+    /// those before it. A disconnect waits too, so no light stays on because its task came late.
+    std::shared_future<void> queue_switch(void (ClientState::*operation)());
+
     // This head has neither fans nor binning to switch.
     void EnableFans() {}
     void DisableFans() {}
@@ -75,6 +80,7 @@ private:
     // With `transition` held.
     void open_cameras();
     void close_cameras();
+    void finish_switches();
 
     std::mutex transition;
     mutable std::mutex access;
@@ -84,6 +90,9 @@ private:
     std::atomic<bool> isConnected = false;
     std::atomic<bool> disposal_pending = false;  ///< a capture thread has asked for a disconnect
     std::atomic<bool> finalized = false;
+
+    std::mutex queueing;  ///< guards `last_switch`, and is held for nothing else
+    std::shared_future<void> last_switch;
 };
 
 }  // namespace Kalvora::Tarsel::Interop

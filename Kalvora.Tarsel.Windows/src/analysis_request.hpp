@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -48,10 +49,17 @@ using laser_view_conversion = plain_conversion<ConvertToLaserProfile>;
 struct analyses {
     /// They wait for nobody, and none begins once the process exits.
     static constexpr std::chrono::minutes patience_at_exit{10};
+    /// Each uses every core. More at once would starve the capture threads and keep gigabytes.
+    static constexpr std::size_t most_threads = 2;
 };
 
 inline kv::task_pool& analysis_pool() {
     return kv::task_pool::shared<analyses>();
+}
+
+/// The general pool counts too, because the other may come into being only while the process exits.
+inline bool is_process_exiting() {
+    return analysis_pool().is_winding_down() || kv::task_pool::shared().is_winding_down();
 }
 
 /// Analyses one pair on a pool thread, and ends the request.
@@ -63,9 +71,7 @@ struct AnalysisTask {
 
     void Execute() const {
         try {
-            if (analysis_pool().is_winding_down()) {
-                throw std::runtime_error("The process is exiting.");
-            }
+            if (is_process_exiting()) throw std::runtime_error("The process is exiting.");
             observer.on_next(convert(pair));
             observer.on_completed();
         } catch (...) {

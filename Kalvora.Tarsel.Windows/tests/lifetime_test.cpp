@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cstdlib>
+#include <iostream>
 #include <latch>
 #include <thread>
 
@@ -87,6 +88,28 @@ TEST_F(Lifetime, AConnectThatTheClientDoesNotOutliveLeavesNothingOpen) {
     }
 }
 
+TEST_F(Lifetime, ASwitchOffIsCarriedOutBeforeTheCamerasClose) {
+    const std::function<void()> endings[] = {[&] { client.reset(); }, [&] { client->Dispose(); },
+                                             [&] { result_of(client->DisconnectAsync()); }};
+    for (int round = 0; round < 90; ++round) {
+        // With both capture threads gone, nothing holds the disconnect up.
+        install(tiny_head());
+        client = std::make_shared<Client>();
+        connect();
+        result_of(client->SetLasersAsync(true));
+        head->fail("is_WaitForNextImage", {.times = 2});
+        ending_of(client->WhenMasterFrameCaptured());
+        ending_of(client->WhenSlaveFrameCaptured());
+
+        client->SetLasersAsync(true);  // must not overtake the switch-off
+        const IObservable<Unit> switching_off = client->SetLasersAsync(false);
+        endings[round % std::size(endings)]();
+        ASSERT_EQ(head->state_of(master_id).outputs.at(1), 1u) << round;
+        ASSERT_EQ(head->state_of(slave_id).outputs.at(2), 1u) << round;
+        ASSERT_EQ(ending_of(switching_off), completed);
+    }
+}
+
 /// An analysis that fails, or waits to be let go, as the test wants.
 struct steered_conversion {
     static inline std::function<void()> step;
@@ -98,14 +121,18 @@ struct steered_conversion {
     }
 };
 
-TEST_F(Lifetime, AnAnalysisEndsItsRequestEvenIfItFailsOrOutlivesTheClient) {
-    install(running_head());
-    const auto state = std::make_shared<ClientState>();
+/// Connects and starts `state`. Each subscription to the result holds its thread for 1.1 s.
+IObservable<Measurement> steered_request(const std::shared_ptr<ClientState>& state) {
     state->Connect();
     state->StartCapture();
     const AnalysisSubscribeFactory<steered_conversion> factory{state};
-    const IObservable<Measurement> request(
-        std::bind_front(&decltype(factory)::AnalyzeNext, factory));
+    return IObservable<Measurement>(std::bind_front(&decltype(factory)::AnalyzeNext, factory));
+}
+
+TEST_F(Lifetime, AnAnalysisEndsItsRequestEvenIfItFailsOrOutlivesTheClient) {
+    install(running_head());
+    const auto state = std::make_shared<ClientState>();
+    const IObservable<Measurement> request = steered_request(state);
 
     steered_conversion::step = [] { throw std::runtime_error("no analysis"); };
     EXPECT_EQ(ending_of(request), "no analysis");
@@ -113,6 +140,31 @@ TEST_F(Lifetime, AnAnalysisEndsItsRequestEvenIfItFailsOrOutlivesTheClient) {
     steered_conversion::step = [state] { state->Finalize(); };
     EXPECT_NEAR(result_of(request).SlaveImage()->Data()[47], 150, 15);
     EXPECT_TRUE(is_released());
+}
+
+/// Runs in a process of its own, and ends it while two analyses run and six wait their turn.
+[[noreturn]] void exit_during_a_burst() {
+    static std::atomic<int> begun = 0, values = 0, errors = 0, subscribed = 0;
+    std::atexit([] { std::cerr << begun << " begun, " << values << " + " << errors << " ended"; });
+    steered_conversion::step = [] {
+        ++begun;
+        EXPECT_TRUE(eventually([] { return analysis_pool().is_winding_down(); }));
+    };
+
+    ids::install_driver(simulator::simulated_head::create(running_head()));
+    const auto request = steered_request(std::make_shared<ClientState>());
+    for (int k = 0; k < 8; ++k) {
+        task_pool::shared().run([request] {
+            request.subscribe([](const Measurement&) { ++values; }, [](auto) { ++errors; });
+            ++subscribed;
+        });
+    }
+    EXPECT_TRUE(eventually([] { return subscribed == 8 && begun >= 2; }));
+    std::exit(0);
+}
+
+TEST(LifetimeDeathTest, TwoAnalysesRunAtOnceAndAnExitEndsThoseThatWait) {
+    EXPECT_EXIT(exit_during_a_burst(), testing::ExitedWithCode(0), "^2 begun, 2 \\+ 6 ended$");
 }
 
 TEST_F(Lifetime, OperationsMayOverlapFromAnyThreads) {
@@ -169,6 +221,9 @@ TEST_F(Lifetime, OperationsMayOverlapFromAnyThreads) {
 }
 
 TEST(LifetimeDeathTest, AProcessExitsCleanlyWithRequestsUnderWay) {
+    // The new process overwrites what it frees. The sanitizers do not see into OpenCV.
+    setenv("MALLOC_PERTURB_", "165", /*overwrite=*/true);
+    setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", /*overwrite=*/true);
     EXPECT_EXIT(exit_with_requests_under_way(), testing::ExitedWithCode(0), "^$");
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -18,24 +19,30 @@ namespace kv {
 struct any_task {
     /// Short, because a task may be waiting for the very thread that exits.
     static constexpr std::chrono::seconds patience_at_exit{15};
+    /// No limit, because a task may be waiting for one that was started after it.
+    static constexpr std::size_t most_threads = SIZE_MAX;
 };
 
-/// Starts every task at once. Tasks may block for long, so the pool adds a thread whenever none
-/// is idle, and lets a thread go when it has been idle for a while.
+/// Tasks may block for long, so the pool adds a thread whenever none is idle, and lets a thread go
+/// when it has been idle for a while. Only at its `thread_limit` do tasks wait their turn.
 class task_pool {
 public:
-    explicit task_pool(std::chrono::milliseconds idle_time = std::chrono::seconds(2))
-        : longest_idle(idle_time) {}
+    static constexpr std::chrono::seconds default_idle_time{2};
+
+    explicit task_pool(std::chrono::milliseconds idle_time = default_idle_time,
+                       std::size_t thread_limit = any_task::most_threads)
+        : longest_idle(idle_time), most_threads(thread_limit) {}
 
     ~task_pool() { wind_down(std::chrono::years(1)); }
 
-    /// The process's pool for one `Purpose`. At exit it is wound down, before the libraries that
-    /// its tasks use are unloaded. It is never destroyed, so static destructors can still use it.
+    /// The process's pool for one `Purpose`. At exit it is wound down, before the statics that
+    /// were built before this was first called are destroyed; its tasks must rely on no others.
+    /// The pool itself is never destroyed, so static destructors can still use it.
     template <typename Purpose = any_task>
     static task_pool& shared() {
         static task_pool* const pool = [] {
             std::atexit([] { shared<Purpose>().wind_down(Purpose::patience_at_exit); });
-            return new task_pool;
+            return new task_pool(default_idle_time, Purpose::most_threads);
         }();
         return *pool;
     }
@@ -44,7 +51,7 @@ public:
     void run(std::function<void()> task) {
         const std::scoped_lock lock(mutex);
         tasks.push_back(std::move(task));
-        if (tasks.size() <= idle) return work_to_do.notify_one();
+        if (tasks.size() <= idle || workers.size() >= most_threads) return work_to_do.notify_one();
         try {
             std::thread worker([this] { work(); });
             workers.emplace(worker.get_id(), std::move(worker));
@@ -106,6 +113,7 @@ private:
     }
 
     const std::chrono::milliseconds longest_idle;
+    const std::size_t most_threads;
     mutable std::mutex mutex;
     std::condition_variable work_to_do;
     std::condition_variable worker_left;
