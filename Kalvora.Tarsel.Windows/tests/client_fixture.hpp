@@ -31,6 +31,18 @@ T result_of(const IObservable<T>& stream) {
     return result.values().at(0);
 }
 
+/// Asks again if no pair came within the second, as happens with full frames on a busy machine.
+inline Measurement next(const IObservable<Measurement>& request) {
+    std::vector<Measurement> values;
+    EXPECT_TRUE(eventually([&] {
+        const recorder attempt(request);
+        EXPECT_EQ(attempt.wait_for_ending(), completed);
+        values = attempt.values();
+        return !values.empty();
+    }));
+    return values.at(0);
+}
+
 inline std::vector<Eigen::Vector3d> locations_of(const IReadOnlyCollection<Sample>& samples) {
     std::vector<Eigen::Vector3d> locations;
     for (const Sample& sample : *samples) {
@@ -55,6 +67,12 @@ struct client_fixture : head_fixture {
         install(settings);
         connect();
         result_of(client->StartCaptureAsync());
+    }
+
+    /// Returns when no frame of the scene before is left.
+    void look_at(const simulator::scene& scene) {
+        head->show(scene);
+        EXPECT_TRUE(eventually([&] { return is_drained(); }));
     }
 
     std::shared_ptr<Client> client = std::make_shared<Client>();

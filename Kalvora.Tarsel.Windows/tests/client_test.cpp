@@ -176,27 +176,22 @@ TEST_F(ClientTest, RefusesToCalibrateFromViewsWithoutAGrid) {
         EXPECT_EQ(ending_of(client->CalibrateAsync({view})),
                   "Measurement 0 holds no calibration grid.");
     }
-    EXPECT_NE(ending_of(client->CalibrateAsync({})), completed);
+    EXPECT_THAT(ending_of(client->CalibrateAsync({})), HasSubstr("calibrateCamera"));
 }
 
-/// Asks again if no pair came within the second, as happens with full frames on a busy machine.
-Measurement next(const IObservable<Measurement>& request) {
-    std::vector<Measurement> values;
-    EXPECT_TRUE(eventually([&] {
-        const recorder attempt(request);
-        EXPECT_EQ(attempt.wait_for_ending(), completed);
-        values = attempt.values();
-        return !values.empty();
-    }));
-    return values.at(0);
+TEST_F(ClientTest, GivesNoCalibrationViewOfAGridThatOnlyOneCameraSees) {
+    start({.frame_rate = 10});
+    for (const bool master_sees_it : {true, false}) {
+        simulator::scene view = calibration_views().front();
+        view.cards[0].hidden_from_master = !master_sees_it;
+        view.cards[0].hidden_from_slave = master_sees_it;
+        look_at(view);
+        EXPECT_THAT(*next(client->AnalyzeNextCalibrationAsync()).Targets(), IsEmpty());
+    }
 }
 
 TEST_F(ClientTest, MeasuresAndCalibratesThroughTheHead) {
     start({.frame_rate = 10});
-    const auto look_at = [&](const simulator::scene& scene) {
-        head->show(scene);
-        EXPECT_TRUE(eventually([&] { return is_drained(); }));
-    };
     const auto error_with = [&](const StereoCalibrationPtr& calibration) {
         const TargetInfo found = next(client->AnalyzeNextAsync(calibration)).Targets()->at(0);
         EXPECT_THAT(*found.Reference(), SizeIs(7));

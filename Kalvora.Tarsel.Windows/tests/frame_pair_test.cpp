@@ -1,6 +1,7 @@
 #include "frame_pair.hpp"
 
 #include <barrier>
+#include <optional>
 
 #include "client_fixture.hpp"
 
@@ -19,14 +20,18 @@ ids::frame frame_at(ids::ticks time) {
 }
 
 /// What a subscriber gets if `script` plays the two cameras and the time is up right after.
+/// The slave publishes `meanwhile`, if any, while a pair is being delivered.
 template <typename Script>
-recorder<frame_pair> pairs_from(Script script) {
+recorder<frame_pair> pairs_from(Script script, std::optional<ids::frame> meanwhile = {}) {
     const rx::subject<ids::frame> master, slave;
     const rx::observable<ids::frame> slave_then_script([&](camera_input subscriber) {
         slave.get_observable().subscribe(subscriber);
         script(master.get_observer(), slave.get_observer());
     });
-    return recorder(first_pair_in_sync(master.get_observable(), slave_then_script, {}));
+    return recorder(first_pair_in_sync(master.get_observable(), slave_then_script, {}),
+                    [&](const frame_pair&) {
+                        if (meanwhile) slave.get_observer().on_next(*std::exchange(meanwhile, {}));
+                    });
 }
 
 TEST(FramePairs, TakeTheFirstPairInSync) {
@@ -73,6 +78,13 @@ TEST(FramePairs, OutlastACameraThatCompletesButNotOneThatFails) {
 }
 
 TEST(FramePairs, GiveOnePairWhenBothCamerasCompleteOneAtOnce) {
+    // The one order in which a second pair can get through, which the race below seldom hits.
+    const auto in_sync = [](camera_input master, camera_input slave) {
+        slave.on_next(frame_at(0ms));
+        master.on_next(frame_at(0ms));
+    };
+    EXPECT_THAT(pairs_from(in_sync, frame_at(1ms)).values(), SizeIs(1));
+
     for (int round = 0; round < 200; ++round) {
         const auto result = pairs_from([](camera_input master, camera_input slave) {
             master.on_next(frame_at(100ms));
