@@ -1,4 +1,4 @@
-# tarsel_add_library(<name> INTERFACE|STATIC|SHARED [source...])
+# tarsel_add_library(<name> INTERFACE|SHARED [source...])
 #
 # Defines and installs Tarsel::<name>, whose public headers are those under ./include.
 function(tarsel_add_library name type)
@@ -14,6 +14,13 @@ function(tarsel_add_library name type)
     target_sources(${target} ${scope} FILE_SET HEADERS BASE_DIRS include FILES ${headers})
     target_compile_features(${target} ${scope} cxx_std_20)
     set_target_properties(${target} PROPERTIES EXPORT_NAME ${name} VERIFY_INTERFACE_HEADER_SETS ON)
+    if(type STREQUAL SHARED)
+        set_target_properties(${target} PROPERTIES
+            VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+        # The library calls its own copies of inline functions. Those of a host that is built for
+        # another processor expect another alignment of Eigen's types. Variables stay shared.
+        target_link_options(${target} PRIVATE LINKER:-Bsymbolic-functions)
+    endif()
     install(TARGETS ${target} EXPORT TarselTargets FILE_SET HEADERS)
 endfunction()
 

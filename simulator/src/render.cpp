@@ -75,19 +75,19 @@ void draw_card(cv::Mat1f& canvas, const placed_card& placed, const camera_calibr
     for (const Eigen::Vector2d& dot : print.dots) paint(circle(dot, print.dot_diameter), ink);
 }
 
-analysis_image expose(cv::Mat1f canvas, double noise, cv::RNG& random) {
+cv::Mat expose(cv::Mat1f canvas, double noise, cv::RNG& random) {
     cv::GaussianBlur(canvas, canvas, {}, blur_sigma);
     if (noise > 0) {
         cv::Mat1f grain(canvas.size());
         random.fill(grain, cv::RNG::NORMAL, 0, noise);
         canvas += grain;
     }
-    return to_analysis_image(cv::Mat1b(canvas));
+    return cv::Mat1b(canvas);
 }
 
 }  // namespace
 
-image_pair render(const scene& world, const stereo_calibration& calibration) {
+std::array<cv::Mat, 2> render_mats(const scene& world, const stereo_calibration& calibration) {
     cv::RNG random(world.seed);
     const auto photograph = [&](const camera_calibration& camera, bool placed_card::*hidden) {
         cv::Mat1f canvas(calibration.image_height, calibration.image_width, background);

@@ -34,9 +34,9 @@ Record& record_at(void* address, uint32_t size) {
     return *static_cast<Record*>(address);
 }
 
-cv::Mat turned(const analysis_image& upright, cv::RotateFlags turn) {
+cv::Mat turned(const cv::Mat& upright, cv::RotateFlags turn) {
     cv::Mat picture;
-    cv::rotate(to_mat(upright), picture, turn);
+    cv::rotate(upright, picture, turn);
     return picture;
 }
 
@@ -52,9 +52,9 @@ public:
     // What the host and the tests steer it with.
 
     void show(const scene& world) override {
-        const image_pair upright = render(world, settings.calibration);
-        const cv::Mat master = turned(upright.master, cv::ROTATE_90_COUNTERCLOCKWISE);
-        const cv::Mat slave = turned(upright.slave, cv::ROTATE_90_CLOCKWISE);
+        const auto upright = render_mats(world, settings.calibration);
+        const cv::Mat master = turned(upright[0], cv::ROTATE_90_COUNTERCLOCKWISE);
+        const cv::Mat slave = turned(upright[1], cv::ROTATE_90_CLOCKWISE);
         const std::scoped_lock lock(mutex);
         master_picture = master;
         slave_picture = slave;

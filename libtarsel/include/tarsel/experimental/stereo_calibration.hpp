@@ -4,8 +4,9 @@
 
 namespace kv::tarsel {
 
+/// Not aligned, so that the records below have one layout whatever processor a host is built for.
 template <int Rows, int Columns>
-using row_major_matrix = Eigen::Matrix<double, Rows, Columns, Eigen::RowMajor>;
+using row_major_matrix = Eigen::Matrix<double, Rows, Columns, Eigen::RowMajor | Eigen::DontAlign>;
 using matrix3x3 = row_major_matrix<3, 3>;
 using matrix3x4 = row_major_matrix<3, 4>;
 using matrix1x8 = row_major_matrix<1, 8>;

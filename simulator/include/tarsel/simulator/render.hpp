@@ -2,9 +2,11 @@
 /// it is a check on the library's undistortion and triangulation and not a mirror of them.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <Eigen/Core>
+#include <opencv2/core.hpp>
 
 #include "tarsel/experimental/analysis_image.hpp"
 #include "tarsel/experimental/stereo_calibration.hpp"
@@ -19,7 +21,15 @@ struct image_pair {
 
 /// Both upright images, of the calibration's image size: anti-aliased, with lens distortion, a
 /// slight blur and the scene's noise. A card that reaches behind a camera is left out of its image.
-image_pair render(const scene& world, const stereo_calibration& calibration);
+/// The master's comes first.
+std::array<cv::Mat, 2> render_mats(const scene& world, const stereo_calibration& calibration);
+
+/// The same as analysis images. Inline, because Eigen allocates differently for different
+/// processors, so the host must make the images that it will free.
+inline image_pair render(const scene& world, const stereo_calibration& calibration) {
+    const auto [master, slave] = render_mats(world, calibration);
+    return {to_analysis_image(master), to_analysis_image(slave)};
+}
 
 /// The pixels at which `camera` sees `points` of the rectified master frame.
 std::vector<Eigen::Vector2d> project(const std::vector<Eigen::Vector3d>& points,

@@ -1,5 +1,7 @@
 /// Printed cards in front of the head. Lengths are millimetres. Poses lead into the rectified
 /// master frame, where the master is at the origin and z points away from the head.
+///
+/// No member is aligned, so the records have one layout whatever processor a host is built for.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,8 @@ namespace kv::tarsel::simulator {
 /// A black frame and black dots on white paper. In the card's own frame the origin is the centre,
 /// x points right, y up and z out of the printed side.
 struct card {
-    Eigen::Vector2d window;  ///< width and height of the white area inside the frame
+    /// Width and height of the white area inside the frame.
+    Eigen::Matrix<double, 2, 1, Eigen::DontAlign> window;
     double frame_width;
     double margin;  ///< bare paper around the frame
     double dot_diameter;
@@ -25,7 +28,7 @@ card grid_card();
 
 struct placed_card {
     card print;
-    Eigen::Isometry3d pose;
+    Eigen::Transform<double, 3, Eigen::Isometry, Eigen::DontAlign> pose;
     bool hidden_from_master = false;
     bool hidden_from_slave = false;
 };
