@@ -13,7 +13,8 @@
 
 namespace kv::ids {
 
-/// The camera SDK, one operation to a call. A number in brackets is the call's export ordinal.
+/// The camera SDK, one operation to a call. A number in brackets is the call's export ordinal in
+/// the SDK's Windows library. The eight `setup_` and `teardown_` calls are known by nothing else.
 ///
 /// Operations report failure by their status and do not throw. They are called from several
 /// threads at once, also on one handle while `is_WaitForNextImage` waits on it.
@@ -29,7 +30,8 @@ public:
     virtual status open(handle_type* handle, void* always_null) = 0;
     /// [239]
     virtual status close(handle_type handle) = 0;
-    /// [23] The last failure on `handle`. The text stays the driver's.
+    /// [23] The last failure on `handle`. The text stays the driver's. It must also work after a
+    /// failed `open`, and after a wait that timed out.
     virtual status error_text(handle_type handle, std::int32_t* code, const char** text) = 0;
 
     /// [486] See `roi_command`.
@@ -62,7 +64,7 @@ public:
     /// [69], then [429], undo the queue and the capture sequence.
     virtual status teardown_69(handle_type handle) = 0;
     virtual status teardown_429(handle_type handle) = 0;
-    /// [91] Lets the camera capture into the caller's `memory`.
+    /// [91] Lets the camera capture into the caller's `memory`: 8-bit grey rows without padding.
     virtual status register_memory(handle_type handle, std::int32_t width, std::int32_t height,
                                    std::int32_t depth, char* memory, std::int32_t* memory_id) = 0;
     /// [68]

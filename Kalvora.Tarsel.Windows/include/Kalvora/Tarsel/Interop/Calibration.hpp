@@ -40,7 +40,8 @@ private:
     double error_;
 };
 
-/// The model of the camera pair.
+/// The model of the camera pair. To store one, keep each matrix's `ToArray`; `FromArray` and the
+/// two constructors rebuild it.
 class StereoCalibration {
 public:
     StereoCalibration(std::shared_ptr<const CameraCalibration> masterCamera,
@@ -55,7 +56,8 @@ public:
     const std::shared_ptr<const CameraCalibration>& SlaveCamera() const { return slave_; }
     /// slaveᵀ · F · master = 0 for the undistorted pixels of one point.
     const std::shared_ptr<Matrix3x3d>& Fundamental() const { return fundamental_; }
-    /// RMS re-projection error of the pair, pixels.
+    /// RMS re-projection error of the pair, pixels. A small one does not prove the calibration:
+    /// twelve identical views gave 0.039 and measured 2.6 mm off. Check it on a known length.
     double Error() const { return error_; }
 
 private:

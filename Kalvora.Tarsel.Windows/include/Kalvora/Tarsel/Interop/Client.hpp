@@ -19,9 +19,9 @@ class ClientState;
 
 /// The host's handle on the measuring head, whose cameras come from `kv::ids::install_driver`.
 ///
-/// Members may be called from any threads at once, handlers included. Those that need a camera
-/// throw an `std::runtime_error` while the client is not connected, or end their stream with it.
-/// Streams and requests may outlive the client.
+/// Members may be called from any threads at once, and from handlers (but see `DisconnectAsync`).
+/// Those that need a camera throw an `std::runtime_error` while the client is not connected, or end
+/// their stream with it. Streams and requests may outlive the client.
 class Client {
 public:
     Client();
@@ -47,11 +47,14 @@ public:
     int GetAutoExposureReference() const;
 
     // Operations. Each starts on a pool thread when it is called, whether or not anybody
-    // subscribes, and gives one value and the completion, or an error. They are not queued: to
-    // order two, wait for the first.
+    // subscribes, and gives one value and the completion, or an error. To order two, wait for the
+    // first. Only the switches of lasers and LEDs keep their order, and precede a later disconnect.
 
-    /// Opens the cameras with ids 3 (master) and 1 (slave), and switches all lights off.
+    /// Opens the cameras with ids 3 (master) and 1 (slave), and switches all lights off. It
+    /// succeeds even if that fails: only `SetLasersAsync(false)` tells whether the lasers are off.
     IObservable<Unit> ConnectAsync();
+    /// Leaves the lasers and LEDs as they are, as every disconnect does. It waits for the frame
+    /// handlers, so a frame handler that waits for it never returns: call `Dispose` there.
     IObservable<Unit> DisconnectAsync();
     IObservable<Unit> StartCaptureAsync();
     IObservable<Unit> StopCaptureAsync();
@@ -70,7 +73,7 @@ public:
 
     // Requests. Each subscription waits 100 ms and then takes the next frame pair. On a pool thread
     // it gives one value and the completion; or the completion alone, if no pair came within a
-    // second; or an error.
+    // second; or an error. Two pairs are analysed at a time, and the others wait their turn.
 
     /// Gives a `TargetInfo` for each reference that both cameras see, but none at all unless they
     /// also see a target. Ends with an error if the calibration is incomplete or unusable.
@@ -81,8 +84,12 @@ public:
     IObservable<Measurement> AnalyzeNextLaserAsync();
 
     // Every frame of one camera. Handlers run on that camera's capture thread and hold it up. The
-    // stream completes at the disconnect, or ends with the camera's error.
+    // stream completes at the disconnect, or ends with the camera's error. After that, only a
+    // disconnect and a new connect bring the camera back.
 
+    /// A handler that is slower than the frame period makes the master's frames stale, and requests
+    /// pair them with fresh ones of the slave. If the part has just moved, the result is then
+    /// **wrong**: by 8 to 10 mm in a trial with a handler of 60 ms.
     IObservable<IdsFrame> WhenMasterFrameCaptured();
     IObservable<IdsFrame> WhenSlaveFrameCaptured();
 
